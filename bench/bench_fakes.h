@@ -22,9 +22,11 @@ class MemoryFileSystem : public FileSystem {
   std::string RunDirectory() override { return "C:\\q"; }
   bool Exists(const std::string&) override { return true; }
   std::optional<std::string> ReadWholeFile(const std::string&) override { return file; }
-  bool ReplaceWholeFile(const std::string&, std::string_view bytes) override {
+  ReplaceResult ReplaceWholeFile(const std::string&, std::string_view bytes,
+                                 std::optional<std::string_view> expected) override {
+    if (!expected || *expected != file) return ReplaceResult::kFileChanged;
     file.assign(bytes);
-    return true;
+    return ReplaceResult::kReplaced;
   }
 };
 

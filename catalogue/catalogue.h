@@ -1,5 +1,6 @@
 #pragma once
 // The catalogue in memory, and loading it from the catalogue file.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,14 +8,24 @@
 
 namespace quenstrel {
 
+// What the catalogue file held when the program last read or wrote it.
+struct FileSnapshot {
+  bool exists = false;
+  std::optional<std::string> bytes;  // nothing when missing or unreadable
+  bool operator==(const FileSnapshot&) const = default;
+};
+
 struct Catalogue {
   // The records in ascending byte order after a load.
   std::vector<std::string> records;
   // Records listed by the last load.
   int listedCount = 0;
-  // The file existed at the last load but could not be read. Its bytes are
-  // unknown, so nothing may overwrite it.
-  bool fileUnreadable = false;
+  // The file the records came from, as it was then.
+  FileSnapshot file;
+  // The load did not take in all the file holds: it could not be read, or
+  // it has a NUL or characters GBK cannot spell. Writing the records back
+  // would lose the rest, so nothing may overwrite it.
+  bool fileProtected = false;
 };
 
 // The run directory followed by "\汇编指令集.txt".
@@ -23,13 +34,27 @@ std::string CatalogueFilePath(FileSystem& fs);
 // "共有：<n>条汇编指令！"
 std::string CountText(int count);
 
+// The catalogue file as it is now.
+FileSnapshot ReadCatalogueFile(FileSystem& fs);
+
 // Replaces `catalogue` from the file, or from the built-in text when the file
 // is missing (and then creates the file). Adds one list item per record
 // without clearing the list first, and sets the count caption.
 void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view);
+// The same from a snapshot just taken.
+void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, FileSnapshot file);
 
-// Writes the records in their order, each ended by CR LF; a few attempts,
-// then gives up. True when the file holds the new text.
-bool WriteCatalogue(const Catalogue& catalogue, FileSystem& fs);
+// Writes the records in their order, each ended by CR LF, where no file is
+// yet; a few attempts, then gives up. True when the file holds the new text.
+bool WriteCatalogue(Catalogue& catalogue, FileSystem& fs);
+
+// Whether the program's own file text will be read back as the GBK it is.
+// A text that would begin with a byte-order mark begins at a later line
+// instead (loading sorts, so the order of lines carries nothing); false when
+// it would still be taken for UTF-8 or UTF-16, and must not be written.
+bool ReadsBackAsGbk(std::string& fileText);
+
+// The file text of `records`: each followed by CR LF.
+std::string FileTextOf(const std::vector<std::string>& records);
 
 }  // namespace quenstrel

@@ -136,6 +136,8 @@ TEST_F(LoadCatalogueTest, ReadsUpToTheFirstNulAndCutsOnlyAtCrLf) {
     EXPECT_EQ(catalogue.listedCount, static_cast<int>(c.records.size()));
     EXPECT_EQ(view.items.size(), c.records.size());
     EXPECT_EQ(fs.files[Path()], c.fileText);
+    // Bytes after a NUL were never read: no edit may drop them.
+    EXPECT_EQ(catalogue.fileProtected, c.fileText.find('\0') != std::string::npos);
   }
   EXPECT_EQ(fs.writeCalls, 0);
   EXPECT_EQ(view.countCaption, "共有：0条汇编指令！");
@@ -147,14 +149,14 @@ TEST_F(LoadCatalogueTest, AnUnreadableFileLoadsEmptyAndIsRemembered) {
   EXPECT_TRUE(catalogue.records.empty());
   EXPECT_TRUE(view.items.empty());
   EXPECT_EQ(view.countCaption, CountText(0));
-  EXPECT_TRUE(catalogue.fileUnreadable);
+  EXPECT_TRUE(catalogue.fileProtected);
   EXPECT_EQ(fs.writeCalls, 0);
 
   // Readable again: the next load reads it and forgets.
   fs.unreadable.clear();
   fs.files[Path()] = "MOV  x\r\n";
   Load();
-  EXPECT_FALSE(catalogue.fileUnreadable);
+  EXPECT_FALSE(catalogue.fileProtected);
   EXPECT_EQ(catalogue.records, Texts{"MOV  x"});
 }
 
@@ -187,16 +189,35 @@ TEST_F(LoadCatalogueTest, AFailedFirstWriteIsBoundedAndTriedAgainNextLoad) {
 
 TEST(WriteCatalogue, WritesRecordsInOrderAndAnEmptyCatalogueAsZeroBytes) {
   FakeFileSystem fs;
+  const std::string path = CatalogueFilePath(fs);
   Catalogue catalogue;
   EXPECT_TRUE(WriteCatalogue(catalogue, fs));
-  EXPECT_EQ(fs.files[CatalogueFilePath(fs)], "");
+  EXPECT_EQ(fs.files[path], "");
+  fs.files.clear();
   catalogue.records = {"B  x", "A  y"};
   EXPECT_TRUE(WriteCatalogue(catalogue, fs));
-  EXPECT_EQ(fs.files[CatalogueFilePath(fs)], "B  x\r\nA  y\r\n");
+  EXPECT_EQ(fs.files[path], "B  x\r\nA  y\r\n");
+  EXPECT_EQ(catalogue.file, (FileSnapshot{true, "B  x\r\nA  y\r\n"}));
+  fs.files.clear();
   fs.failingWrites = 2;
   catalogue.records = {"C  z"};
   EXPECT_TRUE(WriteCatalogue(catalogue, fs));  // the third attempt lands
-  EXPECT_EQ(fs.files[CatalogueFilePath(fs)], "C  z\r\n");
+  EXPECT_EQ(fs.files[path], "C  z\r\n");
+}
+
+// Another copy, or the user, created the file after the load found none:
+// theirs stays.
+TEST(WriteCatalogue, NeverOverwritesAFileThatAppearedMeanwhile) {
+  FakeFileSystem fs;
+  const std::string path = CatalogueFilePath(fs);
+  fs.beforeReplace = [&](const std::string& p) { fs.files[p] = "THEIRS  x\r\n"; };
+  FakeCatalogueView view;
+  Catalogue catalogue;
+  LoadCatalogue(catalogue, fs, view);
+  EXPECT_EQ(fs.files[path], "THEIRS  x\r\n");
+  EXPECT_EQ(fs.writeCalls, 1);  // not tried again
+  EXPECT_EQ(catalogue.listedCount, 223);
+  EXPECT_FALSE(catalogue.file.exists);  // so the next command reloads theirs
 }
 
 TEST(CatalogueFilePath, IsTheRunDirectoryAndTheFixedName) {

@@ -1,5 +1,6 @@
 #include "catalogue/editing.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,21 +11,46 @@
 namespace quenstrel {
 namespace {
 
-// Writes the file text, clears the list and reloads, whatever the write gave.
-bool WriteAndReload(EditingContext ctx, const std::string& fileText) {
-  const bool written = ctx.fs.ReplaceWholeFile(CatalogueFilePath(ctx.fs), fileText);
+// A command is tried again this often when the file keeps changing under it.
+constexpr int kEditAttempts = 5;
+
+void Reload(EditingContext ctx, FileSnapshot file) {
   ctx.view.ClearList();
-  LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view);
-  return written;
+  LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view, std::move(file));
 }
 
-// A file that could not be read at the last load holds bytes we never saw:
-// writing would destroy them. Load again instead; the user may retry.
-bool RefuseUnreadFile(EditingContext ctx) {
-  if (!ctx.catalogue.fileUnreadable) return false;
+std::optional<std::string_view> Expected(const FileSnapshot& file) {
+  if (!file.exists) return std::nullopt;
+  return *file.bytes;
+}
+
+// Runs `pass` on the catalogue as the file holds it now, and replaces the
+// file with the text the pass builds, unless somebody (an editor, another
+// copy of the program) changed the file meanwhile: then the pass runs again
+// on their version. Whatever happens, the list ends reloaded from the file,
+// except when the pass gives up on its input.
+bool Edit(EditingContext ctx, const std::function<std::optional<std::string>()>& pass) {
+  for (int attempt = 0; attempt < kEditAttempts; ++attempt) {
+    FileSnapshot now = ReadCatalogueFile(ctx.fs);
+    // A pass that was refused left its changes in the catalogue: start anew.
+    if (attempt > 0 || now != ctx.catalogue.file) Reload(ctx, std::move(now));
+    // Records the load could not take in would be lost.
+    if (ctx.catalogue.fileProtected) return false;
+    std::optional<std::string> fileText = pass();
+    if (!fileText) return false;
+    const ReplaceResult result = ReadsBackAsGbk(*fileText)
+                                     ? ctx.fs.ReplaceWholeFile(CatalogueFilePath(ctx.fs), *fileText,
+                                                               Expected(ctx.catalogue.file))
+                                     : ReplaceResult::kFailed;
+    if (result != ReplaceResult::kFileChanged) {
+      ctx.view.ClearList();
+      LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view);
+      return result == ReplaceResult::kReplaced;
+    }
+  }
   ctx.view.ClearList();
   LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view);
-  return true;
+  return false;
 }
 
 // Positions to remove from `records`, added from the last to the first.
@@ -59,7 +85,6 @@ class RemovalQueue {
 }  // namespace
 
 bool AddInstruction(EditingContext ctx) {
-  if (RefuseUnreadFile(ctx)) return false;
   const std::optional<std::string> box = ctx.view.DescriptionText();
   if (!box) return false;
   const std::string record =
@@ -67,72 +92,76 @@ bool AddInstruction(EditingContext ctx) {
   // A record the reload would skip adds nothing; saying it was added would lie.
   if (!IsRecordLine(record)) return false;
 
-  std::vector<std::string>& records = ctx.catalogue.records;
-  records.push_back(record);
-  std::string fileText;
-  for (std::size_t position = 0; position < records.size(); ++position) {
-    AppendFileLine(fileText, records[position]);
-    ctx.pump.ProcessPendingEvents();
-  }
-  return WriteAndReload(ctx, fileText);
+  return Edit(ctx, [&]() -> std::optional<std::string> {
+    std::vector<std::string>& records = ctx.catalogue.records;
+    records.push_back(record);
+    std::string fileText;
+    for (std::size_t position = 0; position < records.size(); ++position) {
+      AppendFileLine(fileText, records[position]);
+      ctx.pump.ProcessPendingEvents();
+    }
+    return fileText;
+  });
 }
 
 bool ModifyInstruction(EditingContext ctx, const std::string& selectedMnemonic) {
-  if (RefuseUnreadFile(ctx)) return false;
   // No selection matches no record; rewriting the file would change nothing.
   if (selectedMnemonic.empty()) return false;
 
-  const std::vector<std::string>& records = ctx.catalogue.records;
-  std::string fileText;
-  for (std::size_t k = records.size(); k > 0; --k) {
-    const std::string& record = records[k - 1];
-    if (CompareText(TakeField(record, " ", 1), selectedMnemonic) == 0) {
-      // The box is read at each match, so an edit made during the pass
-      // reaches the records matched after it.
-      const std::optional<std::string> box = ctx.view.DescriptionText();
-      if (!box) return false;
-      AppendFileLine(fileText,
-                     ComposeRecord(selectedMnemonic, TakeField(RemoveLineEnds(*box), " ", 2)));
-    } else {
-      AppendFileLine(fileText, record);
+  return Edit(ctx, [&]() -> std::optional<std::string> {
+    const std::vector<std::string>& records = ctx.catalogue.records;
+    std::string fileText;
+    for (std::size_t k = records.size(); k > 0; --k) {
+      const std::string& record = records[k - 1];
+      if (CompareText(TakeField(record, " ", 1), selectedMnemonic) == 0) {
+        // The box is read at each match, so an edit made during the pass
+        // reaches the records matched after it.
+        const std::optional<std::string> box = ctx.view.DescriptionText();
+        if (!box) return std::nullopt;
+        AppendFileLine(fileText,
+                       ComposeRecord(selectedMnemonic, TakeField(RemoveLineEnds(*box), " ", 2)));
+      } else {
+        AppendFileLine(fileText, record);
+      }
+      ctx.pump.ProcessPendingEvents();
     }
-    ctx.pump.ProcessPendingEvents();
-  }
-  return WriteAndReload(ctx, fileText);
+    return fileText;
+  });
 }
 
 bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) {
-  if (RefuseUnreadFile(ctx)) return false;
   if (selectedMnemonic.empty()) return false;
 
-  std::vector<std::string>& records = ctx.catalogue.records;
-  SortTexts(records, false);
-  std::string fileText;
-  // Removing a record moves every record behind it, so removals wait until
-  // an event could see the catalogue: one move per waiting event instead of
-  // one per removed record. An event still sees the list reduced by every
-  // record removed so far.
-  RemovalQueue removals(records);
-  // From the last position to the first: ascending order. A removal moves
-  // only records already visited.
-  for (std::size_t k = records.size(); k > 0; --k) {
-    const std::size_t position = k - 1;
-    // The stored mnemonic, as Modify compares it: a folded one would never
-    // match a mnemonic that holds a Chinese character.
-    if (CompareText(TakeField(records[position], " ", 1), selectedMnemonic) == 0) {
-      removals.Add(position);
-    } else {
-      AppendFileLine(fileText, records[position]);
+  return Edit(ctx, [&]() -> std::optional<std::string> {
+    std::vector<std::string>& records = ctx.catalogue.records;
+    SortTexts(records, false);
+    std::string fileText;
+    // Removing a record moves every record behind it, so removals wait until
+    // an event could see the catalogue: one move per waiting event instead of
+    // one per removed record. An event still sees the list reduced by every
+    // record removed so far.
+    RemovalQueue removals(records);
+    // From the last position to the first: ascending order. A removal moves
+    // only records already visited.
+    for (std::size_t k = records.size(); k > 0; --k) {
+      const std::size_t position = k - 1;
+      // The stored mnemonic, as Modify compares it: a folded one would never
+      // match a mnemonic that holds a Chinese character.
+      if (CompareText(TakeField(records[position], " ", 1), selectedMnemonic) == 0) {
+        removals.Add(position);
+      } else {
+        AppendFileLine(fileText, records[position]);
+      }
+      if (removals.Empty()) {
+        ctx.pump.ProcessPendingEvents();
+      } else if (ctx.pump.EventsWaiting()) {
+        removals.Apply();
+        ctx.pump.ProcessPendingEvents();
+      }
     }
-    if (removals.Empty()) {
-      ctx.pump.ProcessPendingEvents();
-    } else if (ctx.pump.EventsWaiting()) {
-      removals.Apply();
-      ctx.pump.ProcessPendingEvents();
-    }
-  }
-  removals.Apply();
-  return WriteAndReload(ctx, fileText);
+    removals.Apply();
+    return fileText;
+  });
 }
 
 }  // namespace quenstrel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace quenstrel {
 namespace {
 
 using Texts = std::vector<std::string>;
+
+// The bytes of a UTF-8 literal, as an editor saves them.
+std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 class EditingTest : public testing::Test {
  protected:
@@ -36,6 +40,14 @@ class EditingTest : public testing::Test {
     return ModifyInstruction(Context(), mnemonic);
   }
   bool Delete(const std::string& mnemonic) { return DeleteInstruction(Context(), mnemonic); }
+  static Texts LoadedRecords(const std::string& file) {
+    Texts records;
+    for (const std::string& line : CutLines(file)) {
+      if (IsRecordLine(line)) records.push_back(line);
+    }
+    std::sort(records.begin(), records.end());
+    return records;
+  }
   int Count(const std::string& item) {
     return static_cast<int>(std::count(view.items.begin(), view.items.end(), item));
   }
@@ -189,7 +201,7 @@ TEST_F(EditingTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
   fs.unreadable.insert(Path());
   view.ClearList();
   LoadCatalogue(catalogue, fs, view);
-  ASSERT_TRUE(catalogue.fileUnreadable);
+  ASSERT_TRUE(catalogue.fileProtected);
   EXPECT_FALSE(Add("C z"));
   EXPECT_FALSE(Modify("A", "A new"));
   EXPECT_FALSE(Delete("A"));
@@ -197,12 +209,120 @@ TEST_F(EditingTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
   fs.unreadable.clear();
   EXPECT_EQ(File(), "B  x\r\nA  y\r\n");
 
-  // The command reloads, so once the file is readable again it is listed and
-  // the next command works on it.
-  EXPECT_FALSE(Add("C z"));
-  EXPECT_EQ(view.items, (Texts{"A", "B"}));
+  // Once the file is readable again, the next command reloads it and works
+  // on what it holds.
   EXPECT_TRUE(Add("C z"));
+  EXPECT_EQ(File(), "A  y\r\nB  x\r\nC   z\r\n");
   EXPECT_EQ(view.items, (Texts{"A", "B", "C"}));
+}
+
+// The user appended a record in an editor (or another copy added one) after
+// the program loaded the file: each command works on the file as it is now.
+TEST_F(EditingTest, ACommandWorksOnTheFileAsItIsNow) {
+  struct Case {
+    const char* what;
+    std::function<bool()> command;
+    std::string file;  // written
+  };
+  const Case cases[] = {
+      {"add", [this] { return Add("C z"); }, "A  1\r\nB  2\r\nB  3\r\nD  4\r\nC   z\r\n"},
+      {"modify", [this] { return Modify("B", "B new"); }, "D  4\r\nB   new\r\nB   new\r\nA  1\r\n"},
+      {"delete", [this] { return Delete("B"); }, "A  1\r\nD  4\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.writeCalls = 0;
+    view.ClearList();
+    Start("B  2\r\nA  1\r\n");
+    File() += "D  4\r\nB  3\r\n";  // appended from outside, unsorted
+    ASSERT_TRUE(c.command());
+    EXPECT_EQ(File(), c.file);
+    EXPECT_EQ(catalogue.records, LoadedRecords(c.file));
+    EXPECT_EQ(fs.writeCalls, 1);
+  }
+}
+
+// Another copy replaced the file while this command's pass ran: the command
+// runs again on their version, so both changes are kept.
+TEST_F(EditingTest, AFileChangedDuringThePassIsReadAgainAndBothChangesKept) {
+  Start("A  1\r\nB  2\r\n");
+  int replaces = 0;
+  fs.beforeReplace = [&](const std::string& path) {
+    if (++replaces == 1) fs.files[path] = "A  1\r\nB  2\r\nOTHER   theirs\r\n";
+  };
+  ASSERT_TRUE(Add("mine  x"));
+  EXPECT_EQ(File(), "A  1\r\nB  2\r\nOTHER   theirs\r\nMINE   x\r\n");
+  EXPECT_EQ(view.items, (Texts{"A", "B", "MINE", "OTHER"}));
+  EXPECT_EQ(fs.writeCalls, 2);
+  EXPECT_EQ(pump.calls, 3 + 4);  // the first pass, then the second over the new file
+
+  replaces = 0;
+  ASSERT_TRUE(Delete("A"));
+  EXPECT_EQ(File(), "B  2\r\nOTHER   theirs\r\n");
+}
+
+// A file that changes under every attempt is left to its other writer.
+TEST_F(EditingTest, AFileThatKeepsChangingIsGivenUpOnBoundedly) {
+  Start("A  1\r\n");
+  int replaces = 0;
+  fs.beforeReplace = [&](const std::string& path) {
+    fs.files[path] = "A  1\r\nT" + std::to_string(++replaces) + "  t\r\n";
+  };
+  EXPECT_FALSE(Add("B x"));
+  EXPECT_GE(replaces, 2);
+  EXPECT_LE(replaces, 10);
+  const std::string theirs = "A  1\r\nT" + std::to_string(replaces) + "  t\r\n";
+  EXPECT_EQ(File(), theirs);
+  EXPECT_EQ(catalogue.records, LoadedRecords(theirs));  // shown as it is now
+}
+
+// What a load did not take in is never written over: bytes after a NUL, a
+// character GBK cannot spell.
+TEST_F(EditingTest, AFileTheLoadCouldNotTakeInWholeIsNeverOverwritten) {
+  const std::string files[] = {
+      std::string("B  x\r\nA  y\r\n\0C  z\r\n", 20),
+      "\xEF\xBB\xBF" + Utf8(u8"A  寄存器\r\nB  \U0001F600\r\n"),
+      Utf8(u8"A  寄存器\r\nB  \U0001F600\r\n"),
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    fs.writeCalls = 0;
+    view.ClearList();
+    Start(file);
+    ASSERT_TRUE(catalogue.fileProtected);
+    EXPECT_FALSE(Add("C z"));
+    EXPECT_FALSE(Modify("A", "A new"));
+    EXPECT_FALSE(Delete("A"));
+    EXPECT_EQ(File(), file);
+    EXPECT_EQ(fs.writeCalls, 0);
+  }
+}
+
+// Saved by Notepad as UTF-8 or UTF-16: the next edit writes the records as
+// GBK, with the change.
+TEST_F(EditingTest, AnEditWritesAConvertedCatalogueAsGbk) {
+  const std::string utf16 = [] {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"B  字节\r\nA  寄存器\r\n")) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+  }();
+  const std::string files[] = {
+      Utf8(u8"B  字节\r\nA  寄存器\r\n"),
+      "\xEF\xBB\xBF" + Utf8(u8"B  字节\r\nA  寄存器\r\n"),
+      utf16,
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    view.ClearList();
+    Start(file);
+    EXPECT_EQ(catalogue.records, (Texts{"A  寄存器", "B  字节"}));
+    EXPECT_EQ(view.items, (Texts{"A", "B"}));
+    ASSERT_TRUE(Add("c 新的"));
+    EXPECT_EQ(File(), "A  寄存器\r\nB  字节\r\nC   新的\r\n");
+  }
 }
 
 TEST_F(EditingTest, DeletingTheLastRecordLeavesAnEmptyFileThatStaysEmpty) {

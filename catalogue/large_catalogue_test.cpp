@@ -157,6 +157,16 @@ TEST_P(HostileCatalogue, LoadsByTheRulesAndEditsLoseNothing) {
   ASSERT_EQ(fs.files[Path()], text);  // loading never rewrites
   if (expected.empty()) return;
   const std::string some = TakeField(expected[expected.size() / 2], " ", 1);
+  if (text.find('\0') != std::string::npos) {
+    // The bytes after the NUL were never read: no command may drop them.
+    view.descriptionText = some + " changed";
+    EXPECT_FALSE(AddInstruction(Context()));
+    EXPECT_FALSE(ModifyInstruction(Context(), some));
+    EXPECT_FALSE(DeleteInstruction(Context(), some));
+    EXPECT_EQ(fs.files[Path()], text);
+    EXPECT_EQ(fs.writeCalls, 0);
+    return;
+  }
 
   view.descriptionText = "addx   new \xB4\xAB\xCB\xCD";
   ASSERT_TRUE(AddInstruction(Context()));

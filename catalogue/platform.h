@@ -7,6 +7,8 @@
 
 namespace quenstrel {
 
+enum class ReplaceResult { kReplaced, kFileChanged, kFailed };
+
 // Paths are GBK texts with "\" separators, as the program builds them.
 class FileSystem {
  public:
@@ -17,9 +19,12 @@ class FileSystem {
   virtual bool Exists(const std::string& path) = 0;
   // The whole file, or nothing when it is missing or cannot be read.
   virtual std::optional<std::string> ReadWholeFile(const std::string& path) = 0;
-  // Replaces the file with `bytes` in one step: true only when the new bytes
-  // are in place; on false the old file is as it was.
-  virtual bool ReplaceWholeFile(const std::string& path, std::string_view bytes) = 0;
+  // Replaces the file with `bytes` in one step, but only while it still
+  // holds `expected` (nothing: while it is missing). Copies of the program
+  // take turns here, so none replaces what another has just written. On
+  // anything but kReplaced the old file is as it was.
+  virtual ReplaceResult ReplaceWholeFile(const std::string& path, std::string_view bytes,
+                                         std::optional<std::string_view> expected) = 0;
 };
 
 // The controls that loading fills.

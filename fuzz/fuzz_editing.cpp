@@ -114,8 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (selection == 0 && !view.items.empty()) in.selected = view.items[data[1] % view.items.size()];
   if (selection == 1) in.selected = typedSelection;
 
+  // Records the load could not take in (after a NUL, characters GBK lacks)
+  // are never written over; a text that would read back as another
+  // encoding is not written either.
   std::string expected;
-  const bool writes = Compose(in, before, expected);
+  const bool writes =
+      Compose(in, before, expected) && !catalogue.fileProtected && ReadsBackAsGbk(expected);
 
   view.descriptionText = in.box;
   ScriptedPump pump;

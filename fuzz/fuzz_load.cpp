@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/file_encoding.h"
 #include "catalogue/gbk_texts.h"
 #include "catalogue/record.h"
 #include "fuzz/check.h"
@@ -26,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadCatalogue(catalogue, fs, view);
 
   const auto& records = catalogue.records;
-  FUZZ_CHECK(records == reference::Load(bytes));
+  // A file in another encoding is read as its GBK conversion (fuzz_encoding
+  // holds the conversion to the plain rules).
+  std::string converted;
+  const CatalogueText text = DecodeCatalogueFile(bytes, converted);
+  FUZZ_CHECK(records == reference::Load(text.text));
+  FUZZ_CHECK(catalogue.fileProtected == !text.complete);
   FUZZ_CHECK(std::is_sorted(records.begin(), records.end()));
   for (const std::string& record : records) {
     FUZZ_CHECK(IsRecordLine(record));
@@ -44,9 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Loading reads; it never rewrites a file that exists.
   FUZZ_CHECK(fs.writeCalls == 0 && fs.files[path] == bytes);
 
-  // What the writer writes loads as the same catalogue.
-  FUZZ_CHECK(WriteCatalogue(catalogue, fs));
-  FUZZ_CHECK(fs.files[path] == reference::FileText(records));
+  // What the writer writes where no file is loads as the same catalogue,
+  // read as GBK again. A text that would begin with a byte-order mark begins
+  // at another line; one that would still read as UTF-8 is not written.
+  fs.files.erase(path);
+  std::string fileText = reference::FileText(records);
+  const bool readsBack = ReadsBackAsGbk(fileText);
+  FUZZ_CHECK(WriteCatalogue(catalogue, fs) == readsBack);
+  if (!readsBack) {
+    FUZZ_CHECK(!fs.files.count(path));
+    return 0;
+  }
+  FUZZ_CHECK(fs.files[path] == fileText);
+  FUZZ_CHECK(DetectFileEncoding(fileText) == FileEncoding::kGbk);
+  FUZZ_CHECK(reference::Load(fileText) == records);
   FakeCatalogueView again;
   Catalogue reloaded;
   LoadCatalogue(reloaded, fs, again);

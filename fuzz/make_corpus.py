@@ -87,3 +87,24 @@ write('fuzz_sort', 'descending', b' ' + b' '.join(b'%03d' % k for k in range(200
 
 write('fuzz_find_pad', 'record', b'\x00\x05\x0f' + b' ' + gbk('交换寄存器') + b'XCHG' + texts['record'])
 write('fuzz_find_pad', 'bytes', b'\x01\xff\x80\x7f' + texts['lone_leads'])
+
+# Encodings: mode byte 0, then a file as an editor saves it; mode byte 1,
+# then pairs of built-in record numbers.
+text = builtin.decode('gbk')
+encoded = {
+    'utf8': text.encode('utf-8'),
+    'utf8_mark': b'\xef\xbb\xbf' + text.encode('utf-8'),
+    'utf16le': b'\xff\xfe' + text.encode('utf-16-le'),
+    'utf16be': b'\xfe\xff' + text.encode('utf-16-be'),
+    'utf8_emoji': 'MOV  寄存器\U0001F600\r\nADD  加\r\n'.encode('utf-8'),
+    'utf8_euro_nul': 'MOV  寄存器€\r\n'.encode('utf-8') + b'\x00ADD  x\r\n',
+    'utf8_malformed_mark': b'\xef\xbb\xbfMOV  \xe5\xaf\x84\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80\r\n',
+    'utf16_lone_surrogate': b'\xff\xfeM\x00 \x00\x00\xd8x\x00\r\x00\n\x00\x00',
+    'mojibake': '涓枃'.encode('gbk') + b'\r\n',
+}
+for name, data in encoded.items():
+    write('fuzz_encoding', name, b'\x00' + data)
+for name in ('utf8', 'utf8_mark', 'utf16le', 'utf8_emoji'):
+    write('fuzz_load', name, encoded[name])
+write('fuzz_encoding', 'builtin', b'\x00' + builtin)
+write('fuzz_encoding', 'records', b'\x01' + bytes(range(0, 256, 3)))

@@ -120,7 +120,11 @@ class SkinOnWindows : public testing::Test {
     return fs.ReadWholeFile(GbkFromWide(path)).value_or("<none>");
   }
   void Write(const std::wstring& path, const std::string& bytes) {
-    ASSERT_TRUE(fs.ReplaceWholeFile(GbkFromWide(path), bytes));
+    const std::string gbk = GbkFromWide(path);
+    const std::optional<std::string> now = fs.ReadWholeFile(gbk);
+    ASSERT_EQ(
+        fs.ReplaceWholeFile(gbk, bytes, now ? std::optional<std::string_view>(*now) : std::nullopt),
+        ReplaceResult::kReplaced);
   }
   static bool Loaded(const std::wstring& path) { return GetModuleHandleW(path.c_str()) != nullptr; }
   static std::string CallLine(std::string_view data, const char* rest) {

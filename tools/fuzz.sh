@@ -3,7 +3,7 @@
 # for some seconds from its seeds; fails on any crash or broken property.
 #   tools/fuzz.sh [seconds-per-target] [target...]
 # The README's test command runs it briefly; `tools/fuzz.sh 240` is the long
-# run, about half an hour for the eight targets.
+# run, about forty minutes for the nine targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-5}
@@ -17,7 +17,7 @@ cmake --build "$dir" >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_load fuzz_take_field fuzz_fold fuzz_character_wise fuzz_find_pad fuzz_sort
-    fuzz_search fuzz_editing)
+    fuzz_search fuzz_editing fuzz_encoding)
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/win32/encoding_win.h"
+#include "shell/win32/save_lock_win.h"
 
 namespace quenstrel {
 namespace {
@@ -143,6 +144,80 @@ void RemoveStaleTemporaries(const std::wstring& target) {
   FindClose(search);
 }
 
+// The whole file, read sharing everything, so that a reader never keeps
+// another program from saving.
+std::optional<std::string> ReadWhole(const std::wstring& path) {
+  Handle file(CreateFileW(path.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return std::nullopt;
+  std::string bytes;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+  }
+  char chunk[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr)) return std::nullopt;
+    if (got == 0) break;
+    bytes.append(chunk, got);
+  }
+  return bytes;
+}
+
+bool Missing(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Whether the file holds `expected` (nothing: whether it is missing), or
+// nothing when it cannot be read, after the retries a held file deserves.
+std::optional<bool> Holds(const std::wstring& path, std::optional<std::string_view> expected) {
+  if (!expected) return Missing(path);
+  for (int attempt = 0;; ++attempt) {
+    const std::optional<std::string> bytes = ReadWhole(path);
+    if (bytes) return *bytes == *expected;
+    const DWORD error = GetLastError();
+    if (Missing(path)) return false;
+    if (attempt + 1 >= kMoveAttempts || !IsTransient(error)) return std::nullopt;
+    Sleep(kMovePauseMs);
+  }
+}
+
+// Where a save goes: through a symbolic link to the file it names, so that
+// the link stays and the file behind it gets the edit. Without the call
+// (before Windows Vista) or without a file, the path itself.
+std::wstring SaveTarget(const std::wstring& path) {
+  using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+  static const auto getFinalPath = reinterpret_cast<GetFinalPath>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  if (!getFinalPath) return path;
+  const Handle file(CreateFileW(path.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid()) return path;
+  std::wstring target(MAX_PATH, L'\0');
+  DWORD n = getFinalPath(file.Get(), target.data(), static_cast<DWORD>(target.size()), 0);
+  if (n >= target.size()) {
+    target.resize(n + 1);
+    n = getFinalPath(file.Get(), target.data(), static_cast<DWORD>(target.size()), 0);
+  }
+  if (n == 0 || n >= target.size()) return path;
+  target.resize(n);
+  // The answer comes as "\\?\C:\..." or "\\?\UNC\server\...": the plain form
+  // where it is short enough, so every copy names the file alike.
+  const std::wstring unc = L"\\\\?\\UNC\\", local = L"\\\\?\\";
+  if (target.compare(0, unc.size(), unc) == 0 && n - unc.size() + 2 < MAX_PATH) {
+    return L"\\\\" + target.substr(unc.size());
+  }
+  if (target.compare(0, local.size(), local) == 0 && n - local.size() < MAX_PATH) {
+    return target.substr(local.size());
+  }
+  return target;
+}
+
 }  // namespace
 
 std::string WindowsFileSystem::RunDirectory() {
@@ -176,46 +251,44 @@ bool WindowsFileSystem::Exists(const std::string& path) {
 }
 
 std::optional<std::string> WindowsFileSystem::ReadWholeFile(const std::string& path) {
-  Handle file(CreateFileW(WideFromGbk(path).c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return std::nullopt;
-  std::string bytes;
-  LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
-    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-  }
-  char chunk[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr)) return std::nullopt;
-    if (got == 0) break;
-    bytes.append(chunk, got);
-  }
-  return bytes;
+  return ReadWhole(WideFromGbk(path));
 }
 
-bool WindowsFileSystem::ReplaceWholeFile(const std::string& path, std::string_view bytes) {
-  const std::wstring target = WideFromGbk(path);
+ReplaceResult WindowsFileSystem::ReplaceWholeFile(const std::string& path, std::string_view bytes,
+                                                  std::optional<std::string_view> expected) {
+  const std::wstring target = SaveTarget(WideFromGbk(path));
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
     // Windows refuses to replace a read-only file, and Wine would not: refuse
     // it everywhere.
-    return false;
+    return ReplaceResult::kFailed;
   }
   std::wstring tmp;
   Handle file = CreateTemporary(target, tmp);
-  if (!file.Valid()) return false;
-  if (!WriteTemporary(file, bytes) || !MoveIntoPlace(tmp, target)) {
+  if (!file.Valid()) return ReplaceResult::kFailed;
+  ReplaceResult result = ReplaceResult::kFailed;
+  if (WriteTemporary(file, bytes)) {
+    // The new text is on disk before the lock is taken, so the lock covers
+    // only the check and the rename.
+    const SaveLock lock(target);
+    const std::optional<bool> unchanged =
+        lock.Held() ? Holds(target, expected) : std::optional<bool>();
+    if (unchanged && !*unchanged) {
+      result = ReplaceResult::kFileChanged;
+    } else if (unchanged && MoveIntoPlace(tmp, target)) {
+      result = ReplaceResult::kReplaced;
+    }
+  }
+  if (result != ReplaceResult::kReplaced) {
     DeleteFileW(tmp.c_str());
-    return false;
+    return result;
   }
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & ~FILE_ATTRIBUTE_NORMAL)) {
     SetFileAttributesW(target.c_str(), attributes);  // keep hidden, archive and the like
   }
   RemoveStaleTemporaries(target);
-  return true;
+  return ReplaceResult::kReplaced;
 }
 
 }  // namespace quenstrel

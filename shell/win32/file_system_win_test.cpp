@@ -50,6 +50,13 @@ class WindowsFileSystemTest : public testing::Test {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
+  // Replaces the target as an edit does: expecting what it holds now.
+  ReplaceResult Replace(std::string_view bytes) {
+    const std::optional<std::string> now = fs.ReadWholeFile(target);
+    return fs.ReplaceWholeFile(target, bytes,
+                               now ? std::optional<std::string_view>(*now) : std::nullopt);
+  }
+
   WindowsFileSystem fs;
   std::wstring dir;
   std::string target;
@@ -58,36 +65,64 @@ class WindowsFileSystemTest : public testing::Test {
 TEST_F(WindowsFileSystemTest, ReplacesWholeFilesAndLeavesNothingBehind) {
   EXPECT_FALSE(fs.Exists(target));
   EXPECT_FALSE(fs.ReadWholeFile(target).has_value());
-  ASSERT_TRUE(fs.ReplaceWholeFile(target, "MOV  x\r\n"));
+  ASSERT_EQ(Replace("MOV  x\r\n"), ReplaceResult::kReplaced);
   EXPECT_TRUE(fs.Exists(target));
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("MOV  x\r\n"));
 
   std::string big(5 << 20, 'A');
   for (std::size_t i = 0; i < big.size(); i += 4099) big[i] = '\xB0';
-  ASSERT_TRUE(fs.ReplaceWholeFile(target, big));
+  ASSERT_EQ(Replace(big), ReplaceResult::kReplaced);
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>(big));
-  ASSERT_TRUE(fs.ReplaceWholeFile(target, ""));
+  ASSERT_EQ(Replace(""), ReplaceResult::kReplaced);
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>(""));
   EXPECT_EQ(Names(), std::vector<std::wstring>{L"\x6C47\x7F16\x6307\x4EE4\x96C6.txt"});
 }
 
+// Another copy or an editor changed the file after the command read it: the
+// replace leaves their version, and no temporary file.
+TEST_F(WindowsFileSystemTest, ReplacesOnlyWhatTheCommandRead) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> onDisk;    // nothing: missing
+    std::optional<std::string> expected;  // nothing: expected missing
+  };
+  const Case cases[] = {
+      {"changed", "theirs\r\n", "ours\r\n"},
+      {"grown by a line", "ours\r\nMORE  x\r\n", "ours\r\n"},
+      {"created meanwhile", "theirs\r\n", std::nullopt},
+      {"deleted meanwhile", std::nullopt, "ours\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileW(WideFromGbk(target).c_str());
+    if (c.onDisk) {
+      ASSERT_EQ(Replace(*c.onDisk), ReplaceResult::kReplaced);
+    }
+    const std::optional<std::string_view> expected =
+        c.expected ? std::optional<std::string_view>(*c.expected) : std::nullopt;
+    EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", expected), ReplaceResult::kFileChanged);
+    EXPECT_EQ(fs.ReadWholeFile(target), c.onDisk);
+    EXPECT_EQ(Names().size(), c.onDisk ? 1u : 0u);
+  }
+}
+
 TEST_F(WindowsFileSystemTest, RefusesAReadOnlyFileAndKeepsIt) {
-  ASSERT_TRUE(fs.ReplaceWholeFile(target, "old\r\n"));
+  ASSERT_EQ(Replace("old\r\n"), ReplaceResult::kReplaced);
   const std::wstring wide = WideFromGbk(target);
   ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(fs.ReplaceWholeFile(target, "new\r\n"));
+  EXPECT_EQ(Replace("new\r\n"), ReplaceResult::kFailed);
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("old\r\n"));
   EXPECT_TRUE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(Names().size(), 1u);
 }
 
 TEST_F(WindowsFileSystemTest, AFileHeldWithoutSharingIsUnreadableAndNotReplaced) {
-  ASSERT_TRUE(fs.ReplaceWholeFile(target, "old\r\n"));
+  ASSERT_EQ(Replace("old\r\n"), ReplaceResult::kReplaced);
   HANDLE held = HoldExclusively();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(fs.Exists(target));
   EXPECT_FALSE(fs.ReadWholeFile(target).has_value());
-  EXPECT_FALSE(fs.ReplaceWholeFile(target, "new\r\n"));
+  EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", "old\r\n"), ReplaceResult::kFailed);
   CloseHandle(held);
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("old\r\n"));
   EXPECT_EQ(Names().size(), 1u);
@@ -96,17 +131,17 @@ TEST_F(WindowsFileSystemTest, AFileHeldWithoutSharingIsUnreadableAndNotReplaced)
 TEST_F(WindowsFileSystemTest, ADirectoryExistsButIsNeitherReadNorReplaced) {
   ASSERT_TRUE(CreateDirectoryW(WideFromGbk(target).c_str(), nullptr));
   EXPECT_TRUE(fs.Exists(target));
-  EXPECT_FALSE(fs.ReplaceWholeFile(target, "new\r\n"));
+  EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", std::nullopt), ReplaceResult::kFailed);
   RemoveDirectoryW(WideFromGbk(target).c_str());
   EXPECT_TRUE(Names().empty());
   EXPECT_FALSE(fs.Exists(""));
 }
 
 TEST_F(WindowsFileSystemTest, KeepsTheFilesOtherAttributes) {
-  ASSERT_TRUE(fs.ReplaceWholeFile(target, "old\r\n"));
+  ASSERT_EQ(Replace("old\r\n"), ReplaceResult::kReplaced);
   const std::wstring wide = WideFromGbk(target);
   ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
-  ASSERT_TRUE(fs.ReplaceWholeFile(target, "new\r\n"));
+  ASSERT_EQ(Replace("new\r\n"), ReplaceResult::kReplaced);
   EXPECT_TRUE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN);
 }
 
@@ -162,7 +197,7 @@ TEST_F(WindowsFileSystemTest, ASaveRemovesTheTemporaryFilesOfEndedProcesses) {
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     CloseHandle(handle);
   }
-  ASSERT_TRUE(fs.ReplaceWholeFile(target, "new\r\n"));
+  ASSERT_EQ(Replace("new\r\n"), ReplaceResult::kReplaced);
   std::vector<std::wstring> names = Names();
   std::sort(names.begin(), names.end());
   std::sort(kept.begin(), kept.end());

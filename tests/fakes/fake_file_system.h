@@ -1,6 +1,8 @@
 #pragma once
 // An in-memory file system for tests: files by path, directories, files that
-// cannot be read, and writes that fail.
+// cannot be read, writes that fail, and another writer that changes a file
+// just before a replace.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +19,8 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> unreadable;  // exist, but reading fails
   int failingWrites = 0;             // this many next writes fail
   int writeCalls = 0;
+  // Runs at the start of each replace, as another writer would.
+  std::function<void(const std::string& path)> beforeReplace;
 
   std::string RunDirectory() override { return runDirectory; }
   bool Exists(const std::string& path) override {
@@ -27,15 +31,21 @@ class FakeFileSystem : public FileSystem {
     if (unreadable.count(path) || !files.count(path)) return std::nullopt;
     return files.at(path);
   }
-  bool ReplaceWholeFile(const std::string& path, std::string_view bytes) override {
+  ReplaceResult ReplaceWholeFile(const std::string& path, std::string_view bytes,
+                                 std::optional<std::string_view> expected) override {
     ++writeCalls;
+    if (beforeReplace) beforeReplace(path);
     if (failingWrites > 0) {
       --failingWrites;
-      return false;
+      return ReplaceResult::kFailed;
     }
-    if (unreadable.count(path) || directories.count(path)) return false;
+    if (unreadable.count(path) || directories.count(path)) return ReplaceResult::kFailed;
+    const auto file = files.find(path);
+    const bool unchanged =
+        expected ? file != files.end() && file->second == *expected : file == files.end();
+    if (!unchanged) return ReplaceResult::kFileChanged;
     files[path] = std::string(bytes);
-    return true;
+    return ReplaceResult::kReplaced;
   }
 };
 

@@ -84,6 +84,38 @@ inline std::string FileText(const Texts& records) {
   return text;
 }
 
+// The characters of well-formed UTF-8, or nothing: each sequence decoded by
+// its length and then held to the shortest form, outside the surrogates and
+// at most U+10FFFF.
+inline bool DecodeUtf8(std::string_view text, std::vector<char32_t>& out) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const int length = b < 0x80 ? 1 : b >> 5 == 6 ? 2 : b >> 4 == 14 ? 3 : b >> 3 == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    char32_t c = length == 1 ? b : b & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if (next >> 6 != 2) return false;
+      c = c << 6 | (next & 0x3F);
+    }
+    const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < shortest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+    out.push_back(c);
+    i += length;
+  }
+  return true;
+}
+
+// Whether a file without a byte-order mark is taken for UTF-8.
+inline bool LooksLikeUtf8(std::string_view text) {
+  std::vector<char32_t> characters;
+  if (!DecodeUtf8(text, characters)) return false;
+  return std::any_of(characters.begin(), characters.end(),
+                     [](char32_t c) { return c >= 0x4E00 && c <= 0x9FFF; });
+}
+
 struct NoEvents : EventPump {
   void ProcessPendingEvents() override {}
 };
