@@ -26,8 +26,8 @@ HWND Box(const RunningApp& app) { return app.Control(id::编辑框_功能); }
 
 // Without sharing, the file cannot even be read: the start-up load lists
 // nothing. An edit must then not write the one new record over the 223 it
-// never saw, also once the file is free again; the next edit after a load
-// that could read the file works.
+// never saw; once the file is free again, the next edit reloads it and
+// adds to what it holds.
 TEST(HeldCatalogueTest, AFileUnreadableAtStartUpIsNeverOverwritten) {
   RunningApp app(FirstRunFile());
   HeldFile held(CataloguePath(app), false);
@@ -37,28 +37,19 @@ TEST(HeldCatalogueTest, AFileUnreadableAtStartUpIsNeverOverwritten) {
   EXPECT_EQ(app.CatalogueBytes(), std::nullopt);  // we cannot read it either
 
   app.SetText(Box(app), "zzz  新 的");
-  Snapshot before = TakeSnapshot(app);
+  const Snapshot before = TakeSnapshot(app);
   ASSERT_TRUE(Click(app, id::按钮_添加));
   ExpectUnchanged(app, before);
   ExpectAnswers(app);
 
   held.Release();
   app.SetText(Box(app), "zzz  新 的");
-  before = TakeSnapshot(app);
-  ASSERT_EQ(before.file, FirstRunFile());
-  ASSERT_TRUE(Click(app, id::按钮_添加));
-  EXPECT_EQ(app.Text(Box(app)), "zzz  新 的");  // no message
-  EXPECT_EQ(app.CatalogueBytes(), FirstRunFile());
-  EXPECT_EQ(LastWriteTime(CataloguePath(app)), before.written);
-  EXPECT_TRUE(ShownBy(app) == ShownFor(SortedBuiltInRecords()));  // the refused edit reloaded
-  EXPECT_EQ(FolderNames(app.RunDirectory()), kProgramAndCatalogue);
-
-  ASSERT_TRUE(app.Start(223));
-  EXPECT_EQ(app.CatalogueBytes(), FirstRunFile());
-  app.SetText(Box(app), "zzz  新 的");
   ASSERT_TRUE(Click(app, id::按钮_添加));
   EXPECT_EQ(app.Text(Box(app)), "亲：添加汇编指令成功！");
-  EXPECT_EQ(app.CatalogueBytes(), FirstRunFile() + "ZZZ   新的\r\n");
+  const std::string added = FirstRunFile() + "ZZZ   新的\r\n";
+  EXPECT_EQ(app.CatalogueBytes(), added);
+  EXPECT_TRUE(ShownBy(app) == ShownFor(LoadedRecords(added)));
+  EXPECT_EQ(FolderNames(app.RunDirectory()), kProgramAndCatalogue);
 }
 
 // Held while the program runs, the file cannot be replaced: every command

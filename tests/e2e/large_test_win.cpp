@@ -119,13 +119,13 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.file; }
 
 const Case kCases[] = {
-    {"hostile_lines.txt", "mov", "jcq"},   // invalid GBK, lone lead bytes, CRs and LFs
-    {"lf_only.txt", "mov", "jcq"},         // one line: no CR LF anywhere
-    {"one_mb_line.txt", "big", "ab"},      // a record of a megabyte
-    {"random_bytes.txt", "a", "a"},        // ends at its first NUL
-    {"random_no_nul.txt", "xy", "abc"},    // 10 MB in a hundred records
+    {"hostile_lines.txt", "mov", "jcq"},       // invalid GBK, lone lead bytes, CRs and LFs
+    {"lf_only.txt", "mov", "jcq"},             // one line: no CR LF anywhere
+    {"one_mb_line.txt", "big", "ab"},          // a record of a megabyte
+    {"random_bytes.txt", "a", "a"},            // ends at its first NUL
+    {"random_no_nul.txt", "xy", "abc"},        // 10 MB in a hundred records
     {"adversarial_200000.txt", "aab", "jcq"},  // the worst order for a middle pivot
-    {"copies_1000.txt", "movs", "jcq"},    // 1000 times the built-in catalogue
+    {"copies_1000.txt", "movs", "jcq"},        // 1000 times the built-in catalogue
 };
 
 class LargeCatalogueTest : public testing::TestWithParam<Case> {};
@@ -157,6 +157,13 @@ TEST_P(LargeCatalogueTest, ListsSearchesAndAddsLosingNothing) {
 
   app.SetText(app.Control(id::编辑框_功能), "zzz  新的");
   ASSERT_TRUE(Click(app, id::按钮_添加, kCommandTimeoutMs));
+  if (bytes.find('\0') != std::string::npos) {
+    // What follows the NUL was never read: the file is never overwritten.
+    EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "zzz  新的");
+    EXPECT_TRUE(app.CatalogueBytes() == bytes);
+    ExpectListed(app, records);
+    return;
+  }
   EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "亲：添加汇编指令成功！");
   Texts added = records;
   added.push_back("ZZZ   新的");
@@ -195,9 +202,9 @@ TEST(LargeCatalogueClosingTest, KeysRunDuringADescriptionSearchAndEscEndsTheProg
   app.SetText(query, "jcq");
   app.PostKey(query, VK_RETURN);
   PostMessageW(query, WM_CHAR, 'x', 1);  // at the caret, which setting the text put first
-  EXPECT_TRUE(WaitUntil(
-      [&] { return app.Text(query) == "xjcq" && app.Text(description) == result; },
-      kLoadTimeoutMs));
+  EXPECT_TRUE(
+      WaitUntil([&] { return app.Text(query) == "xjcq" && app.Text(description) == result; },
+                kLoadTimeoutMs));
 
   app.SetText(query, "jcq");
   app.PostKey(query, VK_RETURN);
