@@ -1,0 +1,58 @@
+// A catalogue that is a symbolic link to a file in another folder.
+// editing_links.sh prepares the folders and checks afterwards that the links
+// are still links; run alone, these tests fail.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "shell/win32/control_ids.h"
+#include "tests/e2e/driver_win.h"
+#include "tests/e2e/editing_support_win.h"
+#include "tests/e2e/oracle.h"
+
+namespace quenstrel::e2e {
+namespace {
+
+namespace id = control_id;
+
+std::wstring PreparedFolder(const wchar_t* variable) {
+  wchar_t value[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(variable, value, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+}
+
+// Each edit reaches the file the link names, replaced in its own folder,
+// and the program reads it back through the link.
+TEST(LinkedCatalogueTest, EditsReachTheFileTheLinkNames) {
+  for (const wchar_t* variable :
+       {L"QUENSTREL_E2E_LINKED_RELATIVE", L"QUENSTREL_E2E_LINKED_ABSOLUTE"}) {
+    const std::wstring dir = PreparedFolder(variable);
+    SCOPED_TRACE(std::string(variable, variable + wcslen(variable)));
+    ASSERT_FALSE(dir.empty()) << "not set: run through editing_links.sh, which prepares it";
+    const std::wstring shared = dir + L"\\shared\\" + kCatalogueName;
+    RunningApp app(PreparedDirectory{dir + L"\\run"});
+    ASSERT_TRUE(app.Start(223));
+
+    app.SetText(app.Control(id::编辑框_功能), "zzz  新 的");
+    ASSERT_TRUE(Click(app, id::按钮_添加));
+    EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "亲：添加汇编指令成功！");
+    std::vector<std::string> lines = LinesOf(SortedBuiltInRecords());
+    lines.push_back("ZZZ   新的");
+    EXPECT_EQ(ReadWholeFile(shared), FileOf(lines));
+
+    app.SelectListItem(app.FindListItem("ZZZ"));
+    ASSERT_TRUE(Click(app, id::按钮_删除));
+    EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "亲：删除汇编指令成功！");
+    lines.pop_back();
+    EXPECT_EQ(ReadWholeFile(shared), FileOf(lines));
+    EXPECT_EQ(app.CatalogueBytes(), FileOf(lines));
+    EXPECT_EQ(FolderNames(dir + L"\\shared"), std::vector<std::wstring>{kCatalogueName});
+    EXPECT_EQ(FolderNames(dir + L"\\run"),
+              (std::vector<std::wstring>{L"Quenstrel.exe", kCatalogueName}));
+
+    ASSERT_TRUE(app.Start(223));
+    EXPECT_TRUE(ShownBy(app) == ShownFor(SortedBuiltInRecords()));
+  }
+}
+
+}  // namespace
+}  // namespace quenstrel::e2e
