@@ -6,6 +6,16 @@ set(QUENSTREL_COMPILE_OPTIONS
   -Wall -Wextra -Wpedantic -Werror -Wshadow -Wconversion -Wno-sign-conversion
   -finput-charset=UTF-8 -fexec-charset=GBK)
 
+if(QUENSTREL_PROGRAM_ONLY)
+  # Windows XP SP3 is the oldest system the program runs on: a newer call does
+  # not compile unless it is looked up at run time.
+  add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
+  # The same bytes from any folder: no build path goes into the binary.
+  add_compile_options(
+    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+    $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>)
+endif()
+
 function(quenstrel_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -45,11 +55,16 @@ endfunction()
 # (through CMAKE_CROSSCOMPILING_EMULATOR).
 function(quenstrel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  if(QUENSTREL_PROGRAM_ONLY)
+    # Declared, so that folders can refer to it, but never built or run.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   target_compile_options(${name} PRIVATE ${QUENSTREL_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   if(CMAKE_CROSSCOMPILING)
     target_link_options(${name} PRIVATE -static)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
 endfunction()

@@ -12,6 +12,17 @@ const MSG* DialogKey(const ControlMessage& message) {
   return msg && msg->message == WM_KEYDOWN ? msg : nullptr;
 }
 
+// Ctrl+A arrives as the character 1. The edit controls of old Windows and of
+// Wine only beep at it; here it selects the whole text, as it does in every
+// other program.
+constexpr WPARAM kCtrlA = 1;
+
+bool SelectAllOnCtrlA(HWND box, const ControlMessage& message) {
+  if (message.id != WM_CHAR || message.wParam != kCtrlA) return false;
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  return true;
+}
+
 }  // namespace
 
 std::string EditBox::Text(bool* lossless) {
@@ -63,6 +74,7 @@ std::optional<std::intptr_t> SingleLineEdit::OnMessage(const ControlMessage& mes
       return std::nullopt;  // the box still gets the key
     }
     case WM_CHAR:
+      if (SelectAllOnCtrlA(handle_, message)) return 0;
       // A single-line box only beeps at a line break; its text stays as is.
       if (message.wParam == '\r' || message.wParam == '\n') return 0;
       return std::nullopt;
@@ -100,6 +112,7 @@ void MultiLineEdit::AppendText(const std::string& text) {
 }
 
 std::optional<std::intptr_t> MultiLineEdit::OnMessage(const ControlMessage& message) {
+  if (SelectAllOnCtrlA(handle_, message)) return 0;
   if (message.id != WM_GETDLGCODE) return std::nullopt;
   // A multi-line box asks for every key; Tab has to leave it all the same.
   const LRESULT code = CallOriginal(message);

@@ -155,6 +155,33 @@ TEST_F(MainWindowTest, AppendGoesAfterTheLastCharacterWithoutUndo) {
   EXPECT_EQ(end, 0u);
 }
 
+// Ctrl+A comes to a box as the character 1 (TranslateMessage makes it).
+TEST_F(MainWindowTest, CtrlASelectsTheWholeTextOfEitherBox) {
+  struct Case {
+    const Control* box;
+    const wchar_t* text;
+  };
+  const Case cases[] = {{&window.编辑框_查询, L"jcq"}, {&window.编辑框_功能, L"MOV\r\nMOVSX"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const HWND box = c.box->handle();
+    SetWindowTextW(box, c.text);
+    SendMessageW(box, EM_SETSEL, 1, 1);
+    PostMessageW(box, WM_CHAR, 1, 1);
+    Pump();
+    DWORD start = 9, end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(box)));
+
+    PostMessageW(box, WM_CHAR, 'x', 1);
+    Pump();
+    wchar_t text[16] = {};
+    GetWindowTextW(box, text, 16);
+    EXPECT_STREQ(text, L"x");
+  }
+}
+
 // Fonts cannot be compared from another process, so they are checked here.
 TEST_F(MainWindowTest, ControlsUseTheDefaultGuiFontAndTheRedLabelsTheirOwn) {
   const auto guiFont = reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT));

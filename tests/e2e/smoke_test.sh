@@ -68,6 +68,28 @@ for colour in 9000FF 0060C0 FF0000 0088FF; do
   [ "$n" -ge 10 ] || fail "hardly any #$colour in the screenshot ($n pixels)"
 done
 
+# Ctrl+A selects the whole text of either box: the letter after it replaces
+# all of it. The caret stands inside the text first, so that nothing else
+# (typing, Tab) has selected it already.
+with_x="CMPXCHG FCLEX FXAM FXCH FXCH JCXZ JECXZ MOVSX MOVZX XADD XCHG XLAT XOR"
+xdotool key --delay 200 Left ctrl+a
+xdotool type --delay 200 x
+expect query x
+# Each mnemonic with an X, once the search has finished.
+for _ in $(seq 100); do
+  [ "$(probe description | awk '{print $1}' | paste -sd ' ')" = "$with_x" ] && break
+  sleep 0.1
+done
+[ "$(probe description | awk '{print $1}' | paste -sd ' ')" = "$with_x" ] ||
+  fail "typing x shows: $(probe description)"
+xdotool key --delay 200 Tab
+expect focus 109   # the description box, with its text selected by Tab
+xdotool key --delay 200 ctrl+Home Right ctrl+a
+xdotool type --delay 200 q
+expect description q
+xdotool key --delay 200 shift+Tab
+expect focus 105
+
 xdotool key shift+Tab
 expect focus 102   # back from the query box to the list
 xdotool key Escape
