@@ -89,8 +89,9 @@ bool AddInstruction(EditingContext ctx) {
   if (!box) return false;
   const std::string record =
       ComposeRecord(UpperCaseText(TakeField(*box, " ", 1)), TakeField(*box, " ", 2));
-  // A record the reload would skip adds nothing; saying it was added would lie.
-  if (!IsRecordLine(record)) return false;
+  // A record the reload would skip, line by line, adds nothing; saying it
+  // was added would lie.
+  if (!HoldsARecordLine(record)) return false;
 
   return Edit(ctx, [&]() -> std::optional<std::string> {
     std::vector<std::string>& records = ctx.catalogue.records;

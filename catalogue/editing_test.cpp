@@ -80,7 +80,7 @@ TEST_F(EditingTest, AddKeepsTheLinesOfAMultiLineBox) {
 TEST_F(EditingTest, AddRefusesWhatWouldBeSkippedOrCannotBeStored) {
   Start("MOV     b.  \r\n");
   const std::string before = File();
-  for (const char* box : {"", "   ", "\xA1\xA1 \xA1\xA1", " "}) {
+  for (const char* box : {"", "   ", "\xA1\xA1 \xA1\xA1", " ", "\r\n\xA1\xA1\r\n", "\r\n \r\n"}) {
     SCOPED_TRACE(box);
     EXPECT_FALSE(Add(box));
   }

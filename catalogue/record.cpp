@@ -53,6 +53,13 @@ bool IsRecordLine(std::string_view line) {
   return !RemoveBlanks(line).empty() && line.front() != ' ';
 }
 
+bool HoldsARecordLine(std::string_view text) {
+  for (const std::string_view line : CutLineViews(text)) {
+    if (IsRecordLine(line)) return true;
+  }
+  return false;
+}
+
 std::string ComposeRecord(std::string_view mnemonic, std::string_view description) {
   std::string record;
   record.reserve(mnemonic.size() + 3 + description.size());

@@ -26,6 +26,10 @@ std::vector<std::string_view> CutLineViews(std::string_view text);
 // full-width spaces, and its first byte is not an ASCII space.
 bool IsRecordLine(std::string_view line);
 
+// Whether any line of `text`, cut at CR LF, is read as a record: a record
+// typed over several lines may still be skipped line by line.
+bool HoldsARecordLine(std::string_view text);
+
 // The form of every record the program composes itself.
 std::string ComposeRecord(std::string_view mnemonic, std::string_view description);
 

@@ -34,10 +34,11 @@ TEST(GbkTable, AgreesWithTheSystemsCodePage936) {
 }
 
 // The euro sign is the lone byte 80 in code page 936: not a pair, so the
-// table leaves it out.
+// table leaves it out, and a box holding it cannot be stored.
 TEST(GbkTable, LeavesOutTheLoneEuroByte) {
   bool lossless = true;
   EXPECT_EQ(GbkFromWide(L"\x20AC", &lossless), "\x80");
+  EXPECT_FALSE(lossless);
   EXPECT_EQ(GbkPairOf(U'\x20AC'), 0);
 }
 

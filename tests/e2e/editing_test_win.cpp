@@ -106,6 +106,11 @@ TEST_F(EditingTest, CommandsThatWouldStoreNothingOrAQuestionMarkWriteNothing) {
       {"add, only spaces", "", L"   \x3000 ", id::按钮_添加},
       {"add, an emoji", "", emoji, id::按钮_添加},
       {"modify, an emoji", "MOV", emoji, id::按钮_修改},
+      // Every line of it skipped by the reload.
+      {"add, line ends and a full-width space", "", L"\r\n\x3000\r\n", id::按钮_添加},
+      // Stored as the lone byte 80, it would take the line end with it.
+      {"add, a euro sign", "", L"ZZZ  \x4EF7\x20AC", id::按钮_添加},
+      {"modify, a euro sign", "MOV", L"MOV  \x4EF7\x20AC", id::按钮_修改},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
