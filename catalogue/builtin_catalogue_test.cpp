@@ -248,8 +248,10 @@ TEST_F(BuiltInCatalogueTest, ShortestLineIsAMnemonicAloneAndFscaleIsTheLongest) 
 constexpr std::string_view kFullWidthComma = "，", kIdeographicStop = "。";
 constexpr std::string_view kBar = "│", kPi = "π";
 
+// Each of them occurs in some description.
+constexpr std::string_view kPunctuation = "!\"()*+,-./:;<=>[]^{}";
+
 bool IsAllowedAscii(char c) {
-  constexpr std::string_view kPunctuation = "!\"()*+,-./:;<=>[]^{}";
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
          kPunctuation.find(c) != std::string_view::npos;
 }
@@ -260,11 +262,13 @@ bool IsSymbol(std::string_view c) {
 
 TEST_F(BuiltInCatalogueTest, DescriptionsUseOnlyTheirCharacterRepertoire) {
   std::map<std::string_view, std::set<std::size_t>> where;
+  std::set<char> marks;
   for (std::size_t n = 1; n <= lines.size(); ++n) {
     SCOPED_TRACE(n);
     for (std::string_view c : Characters(Line(n).substr(Mnemonic(Line(n)).size()))) {
       if (c.size() == 1) {
         EXPECT_TRUE(IsAllowedAscii(c[0])) << Byte(c[0]);
+        if (kPunctuation.find(c[0]) != std::string_view::npos) marks.insert(c[0]);
         if (c == "\"" || ((c == "," || c == ".") && n >= kProseFirst)) where[c].insert(n);
       } else if (IsSymbol(c)) {
         where[c].insert(n);
@@ -283,6 +287,9 @@ TEST_F(BuiltInCatalogueTest, DescriptionsUseOnlyTheirCharacterRepertoire) {
   // The prose lines take full-width punctuation instead.
   EXPECT_TRUE(where[","].empty());
   EXPECT_TRUE(where["."].empty());
+  for (char mark : kPunctuation) {
+    EXPECT_EQ(marks.count(mark), 1u) << "no description uses " << mark;
+  }
 }
 
 TEST_F(BuiltInCatalogueTest, Has2096ChineseCharacters) {

@@ -39,7 +39,8 @@ class SkinPlatform {
   virtual Export FindExport(Library library, const std::string& name) = 0;
   virtual void ReleaseLibrary(Library library) = 0;
   // Calls `attach` as SkinH_AttachRes (stdcall). Nothing when the callee did
-  // not remove exactly its 24 bytes of arguments from the stack.
+  // not remove exactly its 24 bytes of arguments from the stack, or let an
+  // exception escape, which ends the call.
   virtual std::optional<int> CallAttach(Export attach, const AttachArguments& args) = 0;
 };
 

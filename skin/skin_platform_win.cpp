@@ -10,22 +10,77 @@
 
 static_assert(sizeof(void*) == 4, "SkinH_AttachRes takes 32-bit arguments");
 
-// Calls `fn` as stdcall with six 32-bit words and stores in *drift how far the
-// stack pointer ended up from where it was: 0 when the callee removed its
-// 24 bytes of arguments, -24 for a cdecl callee. The stack pointer is put
-// back either way, so a library of the wrong convention cannot take the
-// program down with it. An ordinary cdecl function to its callers.
-extern "C" int quenstrel_CallStdcallSix(quenstrel::SkinPlatform::Export fn,
-                                        const std::uint32_t* words, std::int32_t* drift);
+// What quenstrel_CallGuarded tells besides the callee's result.
+struct GuardedOutcome {
+  std::int32_t drift;     // how far the callee left the stack pointer: 0, or -24 for cdecl
+  std::uint32_t faulted;  // an exception escaped the callee
+};
+
+// The exception registration record that quenstrel_CallGuarded keeps on its
+// stack around the call, with what the way back needs.
+struct GuardFrame {
+  void* next;
+  void* handler;
+  void* framePointer;   // quenstrel_CallGuarded's own
+  std::uint32_t state;  // 1 once an escaping exception was met
+};
+
+// Calls `fn` as stdcall with six 32-bit words. The stack pointer is put back
+// whatever the callee took off, so a library of the wrong convention cannot
+// take the program down with it. An exception that the callee does not
+// handle itself ends the call as an __except would: the callee's frames are
+// unwound (its own cleanup runs), the stack, the callee-saved registers and
+// the exception chain are put back, the x87 unit is reset to the control word
+// it had (and MXCSR, when `sse`), and the result is 0. An ordinary cdecl
+// function to its callers.
+extern "C" int quenstrel_CallGuarded(quenstrel::SkinPlatform::Export fn, const std::uint32_t* words,
+                                     GuardedOutcome* outcome, std::int32_t sse);
+// The way back from the handler: unwinds to `frame` (unless `record` is null)
+// and returns from quenstrel_CallGuarded.
+extern "C" [[noreturn]] void quenstrel_ReturnToGuard(GuardFrame* frame, EXCEPTION_RECORD* record);
+
+// Called for an exception that every frame of the callee passed on. Windows
+// accepts a handler found on the stack only from an image without a SafeSEH
+// table, or listed in it; the mingw linker writes no such table.
+extern "C" EXCEPTION_DISPOSITION __cdecl quenstrel_GuardHandler(EXCEPTION_RECORD* record,
+                                                                void* establisher, CONTEXT*,
+                                                                void*) {
+  if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) {
+    return ExceptionContinueSearch;
+  }
+  auto* frame = static_cast<GuardFrame*>(establisher);
+  // Another exception while the callee's frames are being unwound: the rest
+  // of its cleanup is skipped rather than risked again.
+  if (frame->state != 0) quenstrel_ReturnToGuard(frame, nullptr);
+  frame->state = 1;
+  quenstrel_ReturnToGuard(frame, record);
+}
+
+// Frame of quenstrel_CallGuarded, from %ebp: -4 %ebx, -8 %esi, -12 %edi,
+// -16 x87 control word, -20 MXCSR, -36 the GuardFrame. RtlUnwind keeps
+// neither %ebx, %esi nor %edi, so nothing lives in them across it.
 asm(R"(
   .text
-  .globl _quenstrel_CallStdcallSix
-_quenstrel_CallStdcallSix:
+  .globl _quenstrel_CallGuarded
+_quenstrel_CallGuarded:
   pushl %ebp
   movl %esp, %ebp
+  pushl %ebx
   pushl %esi
-  movl 12(%ebp), %edx
+  pushl %edi
+  subl $8, %esp
+  fnstcw -16(%ebp)
+  cmpl $0, 20(%ebp)
+  je 1f
+  stmxcsr -20(%ebp)
+1:
+  pushl $0
+  pushl %ebp
+  pushl $_quenstrel_GuardHandler
+  pushl %fs:0
+  movl %esp, %fs:0
   movl %esp, %esi
+  movl 12(%ebp), %edx
   pushl 20(%edx)
   pushl 16(%edx)
   pushl 12(%edx)
@@ -38,9 +93,46 @@ _quenstrel_CallStdcallSix:
   movl %esi, %esp
   movl 16(%ebp), %edx
   movl %ecx, (%edx)
+  movl $0, 4(%edx)
+  movl (%esp), %ecx
+  movl %ecx, %fs:0
+.Lquenstrel_guard_return:
+  leal -12(%ebp), %esp
+  popl %edi
   popl %esi
+  popl %ebx
   popl %ebp
   ret
+
+  .globl _quenstrel_ReturnToGuard
+_quenstrel_ReturnToGuard:
+  movl 4(%esp), %eax
+  movl 8(%esp), %ecx
+  testl %ecx, %ecx
+  jz 2f
+  pushl $0
+  pushl %ecx
+  pushl $2f
+  pushl %eax
+  call _RtlUnwind@16
+2:
+  movl 4(%esp), %eax
+  movl %eax, %esp
+  movl 8(%esp), %ebp
+  movl (%esp), %ecx
+  movl %ecx, %fs:0
+  cld
+  fninit
+  fldcw -16(%ebp)
+  cmpl $0, 20(%ebp)
+  je 3f
+  ldmxcsr -20(%ebp)
+3:
+  movl 16(%ebp), %edx
+  movl $0, (%edx)
+  movl $1, 4(%edx)
+  xorl %eax, %eax
+  jmp .Lquenstrel_guard_return
 )");
 
 namespace quenstrel {
@@ -158,9 +250,10 @@ std::optional<int> WindowsSkinPlatform::CallAttach(Export attach, const AttachAr
       static_cast<std::uint32_t>(args.a),
       static_cast<std::uint32_t>(args.b),
       static_cast<std::uint32_t>(args.c)};
-  std::int32_t drift = 0;
-  const int result = quenstrel_CallStdcallSix(attach, words, &drift);
-  if (drift != 0) return std::nullopt;
+  GuardedOutcome outcome{};
+  const int result = quenstrel_CallGuarded(
+      attach, words, &outcome, IsProcessorFeaturePresent(PF_XMMI_INSTRUCTIONS_AVAILABLE) ? 1 : 0);
+  if (outcome.faulted != 0 || outcome.drift != 0) return std::nullopt;
   return result;
 }
 

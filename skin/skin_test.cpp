@@ -238,7 +238,7 @@ TEST(AttachSkin, SucceedsOnlyWhenTheCallReturnsZeroOnABalancedStack) {
   const std::vector<std::pair<std::optional<int>, bool>> cases = {
       {0, true}, {1, false}, {-1, false}, {std::nullopt, false}};
   for (const auto& [result, attached] : cases) {
-    SCOPED_TRACE(result ? std::to_string(*result) : "unbalanced stack");
+    SCOPED_TRACE(result ? std::to_string(*result) : "unbalanced stack or a fault");
     FakeSkinPlatform platform;
     platform.AddLibrary(kRunCopy);
     platform.attachResult = result;

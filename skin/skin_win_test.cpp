@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,36 @@ void SweepStaleTrees(const std::wstring& temp) {
     }
   } while (FindNextFileW(find, &data));
   FindClose(find);
+}
+
+// What a call into a library must hand back to its caller as it found it.
+struct CallerState {
+  std::uint16_t x87Control = 0;
+  std::uint16_t x87Tags = 0;  // 0xFFFF: nothing on the x87 stack
+  std::uint32_t mxcsr = 0;
+  bool directionFlag = false;
+  std::uint32_t exceptionChain = 0;  // the innermost exception frame
+  bool operator==(const CallerState&) const = default;
+};
+
+CallerState CurrentCallerState() {
+  CallerState state;
+  std::uint32_t environment[7];  // fnstenv masks every x87 exception: fldenv puts them back
+  asm volatile("fnstenv %0\n\tfldenv %0" : "=m"(environment));
+  state.x87Control = static_cast<std::uint16_t>(environment[0]);
+  state.x87Tags = static_cast<std::uint16_t>(environment[2]);
+  asm volatile("stmxcsr %0" : "=m"(state.mxcsr));
+  std::uint32_t flags = 0;
+  asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
+  state.directionFlag = (flags & 0x400) != 0;
+  state.exceptionChain = __readfsdword(0);
+  return state;
+}
+
+std::ostream& operator<<(std::ostream& out, const CallerState& state) {
+  return out << std::hex << "x87 control " << state.x87Control << ", tags " << state.x87Tags
+             << ", MXCSR " << state.mxcsr << ", direction " << state.directionFlag
+             << ", exception chain " << state.exceptionChain;
 }
 
 // The real loader, with the run and system directories moved into folders of
@@ -245,6 +277,51 @@ TEST_F(SkinOnWindows, ACdeclExportIsCaughtAndTheStackPutBack) {
   const auto attach = platform.FindExport(module, "SkinH_AttachRes");
   EXPECT_EQ(platform.CallAttach(attach, AttachArguments{}), std::optional<int>(0));
   FreeLibrary(module);
+}
+
+// The stand-ins handle a fault of their own first, spoil the x87 unit, MXCSR,
+// the direction flag, every callee-saved register and the stack pointer, and
+// then write through a null pointer with an exception frame of their own in
+// place, whose cleanup may fault too. The attach fails, the library stays
+// loaded, its frame is unwound, and the caller goes on as it was, call after
+// call.
+TEST_F(SkinOnWindows, AFaultInsideTheCallFailsTheAttachAndLeavesTheCallerAsItWas) {
+  for (const wchar_t* fixture : {L"skin_fixture_fault", L"skin_fixture_fault_twice"}) {
+    SCOPED_TRACE(GbkFromWide(fixture));
+    const std::wstring library = Place(fixture, run, std::wstring(fixture) + L".dll");
+    skin.LocateSkinLibrary(GbkFromWide(library));
+    const CallerState before = CurrentCallerState();
+    constexpr int kCalls = 200;
+    for (int i = 0; i < kCalls; ++i) {
+      ASSERT_FALSE(skin.AttachSkin(SkinResource(), "", 0, 0, 0));
+      ASSERT_EQ(CurrentCallerState(), before) << "after call " << i + 1;
+    }
+    EXPECT_TRUE(Loaded(library));
+    std::string log, fault;
+    for (int i = 0; i < kCalls; ++i) {
+      log += CallLine(SkinResource(), "password=null a=0 b=0 c=0");
+      fault += "probe=1\r\nunwound\r\n";
+    }
+    EXPECT_EQ(Read(library + L".log"), log);
+    EXPECT_EQ(Read(library + L".fault"), fault);
+  }
+
+  // The exception chain still serves, and a sound library attaches.
+  EXPECT_TRUE(IsBadWritePtr(reinterpret_cast<void*>(16), 4));
+  const std::wstring sound = Place(L"skin_fixture", run, L"sound.dll");
+  skin.LocateSkinLibrary(GbkFromWide(sound));
+  EXPECT_TRUE(skin.AttachSkin(SkinResource(), "", 0, 0, 0));
+}
+
+// Caught once: the stack's guard page is spent by then, and Windows (unlike
+// Wine) may end the process at a second overflow.
+TEST_F(SkinOnWindows, AStackOverflowInsideTheCallFailsTheAttach) {
+  const std::wstring library = Place(L"skin_fixture_overflow", run);
+  const CallerState before = CurrentCallerState();
+  EXPECT_FALSE(skin.SecondSkinStep());
+  EXPECT_EQ(CurrentCallerState(), before);
+  EXPECT_TRUE(Loaded(library));
+  EXPECT_EQ(Read(library + L".log"), CallLine(SkinResource(), "password=null a=0 b=0 c=0"));
 }
 
 TEST_F(SkinOnWindows, ADependencyIsTakenBesideTheLibraryNeverFromTheCurrentDirectory) {

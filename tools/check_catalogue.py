@@ -75,8 +75,8 @@ TELLING_ROWS = [
      '这个指令是把ST的数值舍入成整数，FPU提供四种舍入方式，由FPU的控制字组(controlword)中的RC两个位决定'),
 ]
 
-ASCII_ALLOWED = set(b'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 '
-                    b'!"()*+,-./:;<=>[]^{}')
+PUNCTUATION = b'!"()*+,-./:;<=>[]^{}'  # every one of them occurs in some description
+ASCII_ALLOWED = set(b'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ' + PUNCTUATION)
 FULL_COMMA, FULL_STOP = '，'.encode('gbk'), '。'.encode('gbk')
 BAR, PI = '│'.encode('gbk'), 'π'.encode('gbk')
 SYMBOLS = {FULL_COMMA: PROSE, FULL_STOP: PROSE}  # symbol -> lines allowed
@@ -268,9 +268,12 @@ def CheckCharacters(data, lines):
     def Note(what, n):
         problems.setdefault(what, []).append(n)
     seen = {symbol: set() for symbol in NAMED_SYMBOLS}
+    marks = set()
     for n, line in Numbered(lines):
         mnemonic = Field(line, 1)
         for c in Chars(line[len(mnemonic):]):
+            if len(c) == 1 and c[0] in PUNCTUATION:
+                marks.add(c[0])
             if c in NAMED_SYMBOLS:
                 seen[c].add(mnemonic.decode('ascii', 'replace'))
             elif c in SYMBOLS:
@@ -283,6 +286,10 @@ def CheckCharacters(data, lines):
             if n in PROSE and c in (b',', b'.'):
                 Note('half-width comma or full stop in the prose lines', n)
     out = [f'{what}: {LineList(ns)}' for what, ns in problems.items()]
+    missing = bytes(b for b in PUNCTUATION if b not in marks)
+    if missing:
+        out.append('ASCII marks of the repertoire that no description uses: ' +
+                   ' '.join(missing.decode('ascii')))
     for symbol, owners in NAMED_SYMBOLS.items():
         if seen[symbol] != owners:
             out.append('%s stands in %s; expected exactly %s' % (

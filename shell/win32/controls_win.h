@@ -141,6 +141,8 @@ class ListBox : public Control {
   void AddItem(const std::string& text);
   void Clear();
   int SelectedIndex();
+  // The bytes the item was added with, even where they are no valid GBK and
+  // its shown text would not convert back to them.
   std::string ItemText(int index);
   void OnNotify(int code) override;
   HBRUSH__* OnColour(HDC__* dc) override;
@@ -156,6 +158,9 @@ class ListBox : public Control {
 
   Colour text_;
   bool redrawHeld_ = false;
+  // Every item's bytes one after another, and where each one ends.
+  std::string itemBytes_;
+  std::vector<std::size_t> itemEnds_;
 };
 
 class EditBox : public Control {

@@ -1,7 +1,6 @@
-#include "shell/win32/controls_win.h"
-
 #include <windows.h>
 
+#include "shell/win32/controls_win.h"
 #include "shell/win32/encoding_win.h"
 
 namespace quenstrel {
@@ -54,13 +53,20 @@ void ListBox::AddItem(const std::string& text) {
   if (!handle_) return;
   HoldRedraw();
   const std::wstring wide = WideFromGbk(text);
-  SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  const LRESULT index =
+      SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  // The list is not sorted: an item that was added is the last one.
+  if (index < 0 || static_cast<std::size_t>(index) != itemEnds_.size()) return;
+  itemBytes_ += text;
+  itemEnds_.push_back(itemBytes_.size());
 }
 
 void ListBox::Clear() {
   if (!handle_) return;
   HoldRedraw();
   SendMessageW(handle_, LB_RESETCONTENT, 0, 0);
+  itemBytes_.clear();
+  itemEnds_.clear();
 }
 
 int ListBox::SelectedIndex() {
@@ -71,6 +77,14 @@ int ListBox::SelectedIndex() {
 
 std::string ListBox::ItemText(int index) {
   if (!handle_ || index < 0) return {};
+  const auto position = static_cast<std::size_t>(index);
+  // An invalid pair or a lone lead byte shows as "?", which would convert
+  // back to other bytes than the record's.
+  if (position < itemEnds_.size() &&
+      SendMessageW(handle_, LB_GETCOUNT, 0, 0) == static_cast<LRESULT>(itemEnds_.size())) {
+    const std::size_t start = position == 0 ? 0 : itemEnds_[position - 1];
+    return itemBytes_.substr(start, itemEnds_[position] - start);
+  }
   const LRESULT length = SendMessageW(handle_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == LB_ERR) return {};
   std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');

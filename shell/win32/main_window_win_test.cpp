@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "shell/win32/encoding_win.h"
 #include "shell/win32/message_loop_win.h"
 
 namespace quenstrel {
@@ -126,6 +128,35 @@ TEST_F(MainWindowTest, TheWindowIgnoresCallsAfterItIsDestroyed) {
   EXPECT_EQ(window.DescriptionText(), std::optional<std::string>(""));
   EXPECT_EQ(window.SelectedListIndex(), -1);
   EXPECT_EQ(window.ListItemText(0), "");
+}
+
+// An invalid pair or a lone lead byte shows as "?", which converts back to
+// other bytes; the item still gives back the bytes it was added with, and a
+// refilled list gives back only its new items.
+TEST_F(MainWindowTest, ListItemsGiveBackTheBytesTheyWereAddedWith) {
+  struct Item {
+    std::string bytes;
+    bool shownAlike;  // its shown text converts back to the same bytes
+  };
+  const std::vector<Item> items = {{"MOV", true}, {"ZZ\x81\x7F", false}, {"ZZ\x81", false},
+                                   {"ZZ?", true}, {"\x81\x30Q", false},  {"\xB4\xAB\xCB\xCD", true},
+                                   {"", true},    {"\x80\xFF", true},    {"A\x81\x5C", true}};
+  for (const Item& item : items) window.AddListItem(item.bytes);
+  const HWND list = window.列表框1.handle();
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(items.size()));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    wchar_t shown[64] = L"";
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(shown));
+    EXPECT_EQ(GbkFromWide(shown) == items[i].bytes, items[i].shownAlike);
+    EXPECT_EQ(window.ListItemText(static_cast<int>(i)), items[i].bytes);
+  }
+  EXPECT_EQ(window.ListItemText(static_cast<int>(items.size())), "");
+
+  window.ClearList();
+  window.AddListItem("AAA\x81");
+  EXPECT_EQ(window.ListItemText(0), "AAA\x81");
+  EXPECT_EQ(window.ListItemText(1), "");
 }
 
 TEST_F(MainWindowTest, DescriptionTextIsNothingWhenGbkCannotHoldIt) {

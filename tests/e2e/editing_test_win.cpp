@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "shell/win32/control_ids.h"
+#include "shell/win32/encoding_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/editing_support_win.h"
 #include "tests/e2e/oracle.h"
@@ -128,6 +129,83 @@ TEST_F(EditingTest, CommandsThatWouldStoreNothingOrAQuestionMarkWriteNothing) {
     ExpectUnchanged(app, before);
   }
   ExpectAnswers(app);
+}
+
+// Beside the built-in records, mnemonics that are no valid GBK: an invalid
+// pair and a lone lead byte. The list shows both as "ZZ?", the mnemonic of
+// another record, yet the selection search, Modify and Delete take the
+// stored bytes of the item selected.
+class OddMnemonicTest : public ::testing::Test {
+ protected:
+  static constexpr char kPair[] = "ZZ\x81\x7F";
+  static constexpr char kLoneLead[] = "ZZ\x81";
+  static std::string File() {
+    return FirstRunFile() + FileOf({"ZZ\x81\x7F   无效的字节对.  ", "ZZ?   问号.  ",
+                                    "ZZ\x81\x7F   第二条.  ", "ZZ\x81  孤立的前导字节.  "});
+  }
+  // Ascending, as the list shows them: ... "ZZ?", the lone lead, the pair twice.
+  static std::vector<std::string> LoadedLines() { return LinesOf(LoadedRecords(File())); }
+
+  void SetUp() override { ASSERT_TRUE(app.Start(227)); }
+
+  HWND Box() const { return app.Control(id::编辑框_功能); }
+  // What the window shows of `file`: GBK that the controls cannot hold
+  // comes back as "?".
+  static Shown ShownOnScreen(const std::string& file) {
+    Shown shown = ShownFor(LoadedRecords(file));
+    for (std::string& item : shown.items) item = GbkFromWide(WideFromGbk(item));
+    return shown;
+  }
+  void ExpectSavedAcrossARestart(const std::string& file, int count) {
+    EXPECT_EQ(app.CatalogueBytes(), file);
+    EXPECT_TRUE(ShownBy(app) == ShownOnScreen(file));
+    ASSERT_TRUE(app.Start(count));
+    EXPECT_TRUE(ShownBy(app) == ShownOnScreen(file));
+  }
+
+  RunningApp app{File()};
+};
+
+TEST_F(OddMnemonicTest, SelectingAnItemSearchesForItsOwnBytes) {
+  for (int index = 223; index < 227; ++index) {
+    EXPECT_EQ(app.ListItem(index), "ZZ?") << index;
+  }
+  const std::vector<Record> records = LoadedRecords(File());
+  for (int index = 223; index < 227; ++index) {
+    const std::string& needle = records[static_cast<std::size_t>(index)].mnemonic;
+    SCOPED_TRACE(needle);
+    std::string result;
+    for (const Record& record : records) {
+      if (record.mnemonic.find(needle) != std::string::npos) result += ResultLine(record);
+    }
+    app.SelectListItem(index);
+    EXPECT_EQ(app.Text(Box()), GbkFromWide(WideFromGbk(result)));
+  }
+}
+
+TEST_F(OddMnemonicTest, DeleteRemovesExactlyTheRecordsOfTheSelectedBytes) {
+  app.SelectListItem(225);
+  ASSERT_TRUE(Click(app, id::按钮_删除));
+  EXPECT_EQ(app.Text(Box()), "亲：删除汇编指令成功！");
+  std::vector<std::string> lines = LoadedLines();
+  ASSERT_EQ(std::erase_if(lines,
+                          [](const std::string& line) {
+                            return line.rfind(std::string(kPair) + " ", 0) == 0;
+                          }),
+            2u);
+  ExpectSavedAcrossARestart(FileOf(lines), 225);
+}
+
+TEST_F(OddMnemonicTest, ModifyChangesExactlyTheRecordOfTheSelectedBytes) {
+  app.SelectListItem(224);
+  app.SetText(Box(), "ZZ  改过的注解.");
+  ASSERT_TRUE(Click(app, id::按钮_修改));
+  EXPECT_EQ(app.Text(Box()), "亲：修改注解成功！");
+  std::vector<std::string> lines = LoadedLines();
+  ASSERT_EQ(lines[224], std::string(kLoneLead) + "  孤立的前导字节.  ");
+  lines[224] = std::string(kLoneLead) + "   改过的注解.";
+  std::reverse(lines.begin(), lines.end());
+  ExpectSavedAcrossARestart(FileOf(lines), 227);
 }
 
 }  // namespace

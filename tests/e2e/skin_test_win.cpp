@@ -33,7 +33,6 @@ std::wstring Fixture(const char* name) {
 
 std::string ReadAll(const std::wstring& path) { return ReadWholeFile(path).value_or("<none>"); }
 
-
 // The calls a stand-in at `path` recorded: one line each.
 int Calls(const std::wstring& path) {
   const std::string log = ReadAll(path + L".log");
@@ -178,6 +177,27 @@ TEST(SkinTest, WhatLiesBesideTheProgramAsItsSkinLibrary) {
         << GbkFromWide(loaded);
     ExpectWorkingAlone(app);
   }
+}
+
+// A library that writes through a null pointer inside the call: the attach
+// fails, the library stays loaded, and the program works on with its plain
+// look until Esc ends it normally.
+TEST(SkinTest, ALibraryThatFaultsInsideTheCallLeavesThePlainLook) {
+  SkinTestTurn turn;
+  RunningApp app;
+  ASSERT_TRUE(app.CopyIn(Fixture("skin_fixture_fault"), kLibrary));
+  ASSERT_TRUE(app.Start(223));
+  const std::wstring library = app.RunDirectory() + L"\\SkinH_EL.dll";
+  ExpectAttachedOnce(library);
+  EXPECT_EQ(ReadAll(library + L".fault"), "probe=1\r\nunwound\r\n");
+  EXPECT_EQ(lstrcmpiW(LoadedSkinLibrary(app).c_str(), library.c_str()), 0);
+  ExpectWorkingAlone(app);
+  app.SetText(app.Control(id::编辑框_查询), "jcq");
+  app.PostKey(app.Control(id::编辑框_查询), VK_RETURN);
+  const std::string found = ResultFor({"ASSUME", "BSWAP", "LAHF", "OUT", "SAHF", "XCHG"});
+  EXPECT_TRUE(WaitUntil([&] { return app.Text(app.Control(id::编辑框_功能)) == found; }));
+  app.PostKey(app.Control(id::编辑框_查询), VK_ESCAPE);
+  EXPECT_EQ(app.WaitForExit(10000), std::optional<unsigned long>(0));
 }
 
 // The prefix's own system directory holds the stand-in for this test only.
