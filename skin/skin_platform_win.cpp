@@ -208,7 +208,7 @@ unsigned WindowsSkinPlatform::SystemDirectory(char* buffer, unsigned size) {
 }
 
 std::string WindowsSkinPlatform::MakeAbsolute(const std::string& path) {
-  const std::wstring wide = WideFromGbk(path);
+  const std::wstring wide = fs_.WidePath(path);
   if (wide.empty()) return {};
   std::vector<wchar_t> full(MAX_PATH);
   for (;;) {
@@ -216,16 +216,14 @@ std::string WindowsSkinPlatform::MakeAbsolute(const std::string& path) {
         GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (n == 0) return {};
     if (n < full.size()) {
-      bool lossless = false;
-      std::string gbk = GbkFromWide(std::wstring_view(full.data(), n), &lossless);
-      return lossless ? gbk : std::string();
+      return fs_.GbkPath(std::wstring(full.data(), n)).value_or("");
     }
     full.resize(n);
   }
 }
 
 SkinPlatform::Library WindowsSkinPlatform::LoadLibraryAt(const std::string& absolutePath) {
-  const std::wstring path = WideFromGbk(absolutePath);
+  const std::wstring path = fs_.WidePath(absolutePath);
   if (path.empty()) return nullptr;
   const DWORD flags = searchFlagsSupported_
                           ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32

@@ -24,7 +24,12 @@ std::string GbkFromWide(std::wstring_view wide, bool* lossless) {
   const int length = WideCharToMultiByte(kGbk, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
   std::string gbk(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(kGbk, 0, wide.data(), n, gbk.data(), length, nullptr, &usedDefault);
-  if (lossless) *lossless = !usedDefault && wide.find(L'\x20AC') == std::wstring_view::npos;
+  // Best-fit mappings ("L" for "Ł") report no default character: only the
+  // way back proves the text was kept.
+  if (lossless) {
+    *lossless =
+        !usedDefault && wide.find(L'\x20AC') == std::wstring_view::npos && WideFromGbk(gbk) == wide;
+  }
   return gbk;
 }
 

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/win32/encoding_win.h"
@@ -186,6 +188,22 @@ std::optional<bool> Holds(const std::wstring& path, std::optional<std::string_vi
   }
 }
 
+// The folder of the program file, exactly as Windows spells it.
+std::wstring ProgramFolder() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) {
+      std::wstring path(buffer.data(), n);
+      const std::size_t separator = path.find_last_of(L"\\/");
+      path.erase(separator == std::wstring::npos ? 0 : separator);
+      return path;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 // Where a save goes: through a symbolic link to the file it names, so that
 // the link stays and the file behind it gets the edit. Without the call
 // (before Windows Vista) or without a file, the path itself.
@@ -220,43 +238,49 @@ std::wstring SaveTarget(const std::wstring& path) {
 
 }  // namespace
 
-std::string WindowsFileSystem::RunDirectory() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return {};
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      break;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  std::wstring path(buffer.begin(), buffer.end());
-  path.erase(path.find_last_of(L"\\/") == std::wstring::npos ? 0 : path.find_last_of(L"\\/"));
+WindowsFileSystem::WindowsFileSystem(std::wstring runDirectory)
+    : runWide_(std::move(runDirectory)) {
+  if (runWide_.empty()) runWide_ = ProgramFolder();
+  // A character GBK cannot spell stands as "?", which no real path holds,
+  // so the text is never taken for another folder's.
+  std::wstring spelled = runWide_;
+  std::replace(spelled.begin(), spelled.end(), L'\x20AC', L'?');
+  runGbk_ = GbkFromWide(spelled);
+}
+
+std::string WindowsFileSystem::RunDirectory() { return runGbk_; }
+
+std::wstring WindowsFileSystem::WidePath(const std::string& path) const {
+  const bool inRunDirectory = !runGbk_.empty() && path.compare(0, runGbk_.size(), runGbk_) == 0 &&
+                              (path.size() == runGbk_.size() || path[runGbk_.size()] == '\\');
+  if (!inRunDirectory) return WideFromGbk(path);
+  return runWide_ + WideFromGbk(std::string_view(path).substr(runGbk_.size()));
+}
+
+std::optional<std::string> WindowsFileSystem::GbkPath(const std::wstring& path) const {
+  const bool inRunDirectory = !runWide_.empty() &&
+                              path.compare(0, runWide_.size(), runWide_) == 0 &&
+                              (path.size() == runWide_.size() || path[runWide_.size()] == L'\\');
+  const std::wstring_view rest =
+      inRunDirectory ? std::wstring_view(path).substr(runWide_.size()) : std::wstring_view(path);
   bool lossless = false;
-  std::string gbk = GbkFromWide(path, &lossless);
-  if (!lossless) {
-    // A folder name GBK cannot spell still has its short ASCII alias.
-    std::vector<wchar_t> shortPath(path.size() + 1 + MAX_PATH);
-    const DWORD n =
-        GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
-    if (n > 0 && n < shortPath.size()) gbk = GbkFromWide(std::wstring(shortPath.data(), n));
-  }
-  return gbk;
+  std::string gbk = GbkFromWide(rest, &lossless);
+  if (!lossless) return std::nullopt;
+  return inRunDirectory ? runGbk_ + gbk : gbk;
 }
 
 bool WindowsFileSystem::Exists(const std::string& path) {
   if (path.empty()) return false;
-  return GetFileAttributesW(WideFromGbk(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::optional<std::string> WindowsFileSystem::ReadWholeFile(const std::string& path) {
-  return ReadWhole(WideFromGbk(path));
+  return ReadWhole(WidePath(path));
 }
 
 ReplaceResult WindowsFileSystem::ReplaceWholeFile(const std::string& path, std::string_view bytes,
                                                   std::optional<std::string_view> expected) {
-  const std::wstring target = SaveTarget(WideFromGbk(path));
+  const std::wstring target = SaveTarget(WidePath(path));
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {

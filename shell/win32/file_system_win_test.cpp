@@ -217,6 +217,47 @@ TEST(WindowsRunDirectory, IsTheFolderOfTheProgramWithoutSeparator) {
   EXPECT_EQ(self.substr(0, dir.size()), dir);
 }
 
+// Folders GBK cannot spell: the run directory's text holds "?" for those
+// characters, and the catalogue, its temporary files and the skin library
+// reach the folder by its exact name.
+TEST(WindowsRunDirectory, AFolderGbkCannotSpellIsReachedByItsExactName) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  struct Case {
+    std::wstring name;
+    std::string spelled;
+  };
+  const Case cases[] = {
+      {L"\xD55C\xAD6D\xC5B4", "???"},  // 한국어
+      {L"\x141\xF3\x64\x17A",
+       "?\xA8\xAE"
+       "d?"},                            // Łódź: ó is in GBK
+      {L"x\x20AC\xD83D\xDE00", "x???"},  // a euro sign and an emoji
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(GbkFromWide(c.name));
+    const std::wstring dir = std::wstring(temp) + L"quenstrel-" + c.name;
+    CreateDirectoryW(dir.c_str(), nullptr);
+    WindowsFileSystem fs(dir);
+    const std::string run = fs.RunDirectory();
+    EXPECT_EQ(run.substr(run.size() - c.spelled.size()), c.spelled);
+    const std::string catalogue = run + "\\汇编指令集.txt";
+    EXPECT_FALSE(fs.Exists(catalogue));
+    ASSERT_EQ(fs.ReplaceWholeFile(catalogue, "MOV  x\r\n", std::nullopt), ReplaceResult::kReplaced);
+    const std::wstring exact = dir + L"\\\x6C47\x7F16\x6307\x4EE4\x96C6.txt";
+    EXPECT_NE(GetFileAttributesW(exact.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(fs.Exists(catalogue));
+    EXPECT_EQ(fs.ReadWholeFile(catalogue), std::optional<std::string>("MOV  x\r\n"));
+    EXPECT_EQ(fs.WidePath(run + "\\SkinH_EL.dll"), dir + L"\\SkinH_EL.dll");
+    EXPECT_EQ(fs.GbkPath(dir + L"\\SkinH_EL.dll"), run + "\\SkinH_EL.dll");
+    EXPECT_EQ(fs.GbkPath(L"C:\\" + c.name), std::nullopt);
+    // A text that only looks alike is another folder.
+    EXPECT_EQ(fs.WidePath(run + "x\\a"), WideFromGbk(run + "x\\a"));
+    DeleteFileW(exact.c_str());
+    RemoveDirectoryW(dir.c_str());
+  }
+}
+
 TEST(Encoding, RoundTripsGbkAndReportsWhatItCannotSpell) {
   const std::string gbk = "汇编 MOV│π，。";
   bool lossless = false;
