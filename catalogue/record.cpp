@@ -1,5 +1,6 @@
 #include "catalogue/record.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "search/text.h"
@@ -8,19 +9,38 @@ namespace quenstrel {
 
 std::string TakeField(std::string_view text, std::string_view delimiter, int fieldNumber) {
   // Without a separator byte nothing splits, and the text is one word.
-  const int separator = delimiter.empty() ? -1 : static_cast<unsigned char>(delimiter.front());
-  auto isSeparator = [separator](char c) { return static_cast<unsigned char>(c) == separator; };
+  if (delimiter.empty()) return std::string(text);
+  const FieldViews fields = ViewFields(text, delimiter.front());
+  if (fieldNumber == 1) return std::string(fields.first);
   std::string out;
-  int wordEnds = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isSeparator(text[i])) continue;
-    out.push_back(text[i]);
-    if (i + 1 == text.size() || !isSeparator(text[i + 1])) continue;
-    if (++wordEnds > 1) continue;
-    if (fieldNumber == 1) return out;
-    out.clear();
-  }
+  AppendSecondField(out, fields, delimiter.front());
   return out;
+}
+
+FieldViews ViewFields(std::string_view text, char separator) {
+  FieldViews fields;
+  const std::size_t start = text.find_first_not_of(separator);
+  if (start == std::string_view::npos) return fields;
+  const std::size_t end = text.find(separator, start);
+  fields.first = text.substr(start, end == std::string_view::npos ? end : end - start);
+  if (end != std::string_view::npos) {
+    fields.rest = text.substr(end);
+    fields.hasRest = true;
+  }
+  return fields;
+}
+
+void AppendSecondField(std::string& out, const FieldViews& fields, char separator) {
+  if (!fields.hasRest) {
+    out.append(fields.first);
+    return;
+  }
+  const std::string_view rest = fields.rest;
+  for (std::size_t i = 0; i < rest.size();) {
+    const std::size_t next = std::min(rest.find(separator, i), rest.size());
+    out.append(rest.data() + i, next - i);
+    i = next + 1;
+  }
 }
 
 std::string_view TextUpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }

@@ -9,9 +9,23 @@ namespace quenstrel {
 
 // Byte-wise. Field 1 is the first run of bytes that are not the separator
 // (the first byte of `delimiter`); any other field number gives every
-// non-separator byte after that run. A GBK pair never holds 0x20, so cutting
-// at spaces never splits a character.
+// non-separator byte after that run, or the run itself when no separator
+// follows it. A GBK pair never holds 0x20, so cutting at spaces never splits
+// a character.
 std::string TakeField(std::string_view text, std::string_view delimiter, int fieldNumber);
+
+// The fields as TakeField gives them, found without copying: field 1 is
+// `first`; any other field is `rest` with its separators removed, or `first`
+// itself when no separator follows it.
+struct FieldViews {
+  std::string_view first;
+  std::string_view rest;  // from the separator after `first` to the end
+  bool hasRest = false;
+};
+FieldViews ViewFields(std::string_view text, char separator);
+
+// Appends what TakeField gives for field 2 of the text `fields` came from.
+void AppendSecondField(std::string& out, const FieldViews& fields, char separator);
 
 // The bytes up to the first NUL: what a reader takes from a file.
 std::string_view TextUpToNul(std::string_view bytes);

@@ -8,6 +8,7 @@
 namespace quenstrel {
 namespace {
 
+// TakeField and the views the search takes fields with, case by case.
 TEST(TakeField, SplitsMnemonicFromSpacelessDescription) {
   struct Case {
     std::string text, field1, field2;
@@ -30,6 +31,11 @@ TEST(TakeField, SplitsMnemonicFromSpacelessDescription) {
     EXPECT_EQ(TakeField(c.text, " ", 1), c.field1);
     EXPECT_EQ(TakeField(c.text, " ", 2), c.field2);
     for (int other : {0, 3, -1}) EXPECT_EQ(TakeField(c.text, " ", other), c.field2);
+    const FieldViews views = ViewFields(c.text, ' ');
+    EXPECT_EQ(views.first, c.field1);
+    std::string field2 = "kept:";
+    AppendSecondField(field2, views, ' ');
+    EXPECT_EQ(field2, "kept:" + c.field2);
   }
 }
 

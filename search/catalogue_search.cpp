@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "catalogue/record.h"
 #include "search/folded_match.h"
 #include "search/initials.h"
 #include "search/text.h"
@@ -12,38 +13,6 @@ namespace quenstrel {
 namespace {
 
 constexpr std::size_t kMnemonicColumn = 15;
-
-// A record's two fields as TakeField gives them, found without copying:
-// field 1 is `word`; field 2 is `tail` with its spaces removed, or `word`
-// itself when no space follows it.
-struct Fields {
-  std::string_view record;
-  std::string_view word;
-  std::string_view tail;
-  bool hasTail = false;
-};
-
-Fields SplitFields(std::string_view text) {
-  Fields f;
-  f.record = text;
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return f;
-  const std::size_t end = text.find(' ', start);
-  f.word = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-  if (end != std::string_view::npos) {
-    f.tail = text.substr(end);
-    f.hasTail = true;
-  }
-  return f;
-}
-
-void AppendWithoutSpaces(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t space = std::min(text.find(' ', i), text.size());
-    out.append(text.data() + i, space - i);
-    i = space + 1;
-  }
-}
 
 bool HasLeadByte(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return IsLeadByte(c); });
@@ -65,16 +34,16 @@ class FieldMatcher {
     }
   }
 
-  bool Matches(const Fields& f) {
-    if (!description_ || !f.hasTail) {
+  bool Matches(std::string_view record, const FieldViews& f) {
+    if (!description_ || !f.hasRest) {
       // An ASCII word folds to itself.
-      if (!HasLeadByte(f.word)) return Contains(f.word, query_);
-      FoldInitialsInto(f.word, folded_);
+      if (!HasLeadByte(f.first)) return Contains(f.first, query_);
+      FoldInitialsInto(f.first, folded_);
       return Contains(folded_, query_);
     }
-    // The tail starts at a space, so its pairs line up as they do in the
+    // The rest starts at a space, so its pairs line up as they do in the
     // whole record.
-    return description_->In(f.tail, f.record.data());
+    return description_->In(f.rest, record.data());
   }
 
  private:
@@ -83,14 +52,10 @@ class FieldMatcher {
   std::string folded_;
 };
 
-void AppendResultLine(std::string& result, const Fields& f) {
-  result.append(f.word);
-  if (f.word.size() < kMnemonicColumn) result.append(kMnemonicColumn - f.word.size(), ' ');
-  if (f.hasTail) {
-    AppendWithoutSpaces(result, f.tail);
-  } else {
-    result.append(f.word);
-  }
+void AppendResultLine(std::string& result, const FieldViews& f) {
+  result.append(f.first);
+  if (f.first.size() < kMnemonicColumn) result.append(kMnemonicColumn - f.first.size(), ' ');
+  AppendSecondField(result, f, ' ');
   result.append("\r\n");
 }
 
@@ -111,8 +76,9 @@ std::string SearchCatalogue(const std::vector<std::string>& records, std::string
     if (position + 8 < count && position + 8 < records.size()) {
       __builtin_prefetch(records[position + 8].data());
     }
-    const Fields fields = SplitFields(records[position]);
-    if (!hopeless && matcher.Matches(fields)) AppendResultLine(result, fields);
+    const std::string_view record = records[position];
+    const FieldViews fields = ViewFields(record, ' ');
+    if (!hopeless && matcher.Matches(record, fields)) AppendResultLine(result, fields);
     pump.ProcessPendingEvents();
   }
   return result;
