@@ -81,8 +81,9 @@ int Run(int factor, const char* folder) {
               PeakMegabytes());
 
   std::size_t hits = 0;
-  const double search =
-      MedianMs(21, [&] { hits = SearchCatalogue(catalogue.records, "jcq", 2, pump).size(); });
+  const double search = MedianMs(21, [&] {
+    hits = SearchCatalogue(catalogue.records, "jcq", kDescriptionField, pump).size();
+  });
   std::printf("search \"jcq\": %.3f ms, %zu bytes of result; peak %.1f MB\n", search, hits,
               PeakMegabytes());
 
@@ -99,7 +100,8 @@ int Run(int factor, const char* folder) {
     std::vector<double> greps, searches;
     for (int k = 0; k < 31; ++k) {
       greps.push_back(MedianMs(1, [&] { RunGrep(path); }));
-      searches.push_back(MedianMs(1, [&] { SearchCatalogue(catalogue.records, "jcq", 2, pump); }));
+      searches.push_back(
+          MedianMs(1, [&] { SearchCatalogue(catalogue.records, "jcq", kDescriptionField, pump); }));
     }
     std::sort(greps.begin(), greps.end());
     std::sort(searches.begin(), searches.end());

@@ -64,8 +64,8 @@ void Search(benchmark::State& state, const char* query, int field) {
   SetBytes(state, factor);
 }
 
-void BM_SearchMnemonic(benchmark::State& state) { Search(state, "MOVS", 1); }
-void BM_SearchDescription(benchmark::State& state) { Search(state, "jcq", 2); }
+void BM_SearchMnemonic(benchmark::State& state) { Search(state, "MOVS", kMnemonicField); }
+void BM_SearchDescription(benchmark::State& state) { Search(state, "jcq", kDescriptionField); }
 
 #define QUENSTREL_SIZES ->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Floor) QUENSTREL_SIZES;

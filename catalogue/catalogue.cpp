@@ -63,7 +63,7 @@ void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, Fi
   SortTexts(pieces);
   for (std::string_view piece : pieces) {
     if (!IsRecordLine(piece)) continue;
-    view.AddListItem(TakeField(piece, " ", 1));
+    view.AddListItem(TakeField(piece, " ", kMnemonicField));
     catalogue.records.emplace_back(piece);
     ++catalogue.listedCount;
   }

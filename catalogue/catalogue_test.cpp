@@ -23,7 +23,8 @@ class LoadCatalogueTest : public testing::Test {
   // The mnemonics of the records, which the list must show.
   Texts Mnemonics() {
     Texts result;
-    for (const std::string& r : catalogue.records) result.push_back(TakeField(r, " ", 1));
+    for (const std::string& r : catalogue.records)
+      result.push_back(TakeField(r, " ", kMnemonicField));
     return result;
   }
 

@@ -87,8 +87,8 @@ class RemovalQueue {
 bool AddInstruction(EditingContext ctx) {
   const std::optional<std::string> box = ctx.view.DescriptionText();
   if (!box) return false;
-  const std::string record =
-      ComposeRecord(UpperCaseText(TakeField(*box, " ", 1)), TakeField(*box, " ", 2));
+  const std::string record = ComposeRecord(UpperCaseText(TakeField(*box, " ", kMnemonicField)),
+                                           TakeField(*box, " ", kDescriptionField));
   // A record the reload would skip, line by line, adds nothing; saying it
   // was added would lie.
   if (!HoldsARecordLine(record)) return false;
@@ -114,13 +114,14 @@ bool ModifyInstruction(EditingContext ctx, const std::string& selectedMnemonic) 
     std::string fileText;
     for (std::size_t k = records.size(); k > 0; --k) {
       const std::string& record = records[k - 1];
-      if (CompareText(TakeField(record, " ", 1), selectedMnemonic) == 0) {
+      if (CompareText(TakeField(record, " ", kMnemonicField), selectedMnemonic) == 0) {
         // The box is read at each match, so an edit made during the pass
         // reaches the records matched after it.
         const std::optional<std::string> box = ctx.view.DescriptionText();
         if (!box) return std::nullopt;
         AppendFileLine(fileText,
-                       ComposeRecord(selectedMnemonic, TakeField(RemoveLineEnds(*box), " ", 2)));
+                       ComposeRecord(selectedMnemonic,
+                                     TakeField(RemoveLineEnds(*box), " ", kDescriptionField)));
       } else {
         AppendFileLine(fileText, record);
       }
@@ -148,7 +149,7 @@ bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) 
       const std::size_t position = k - 1;
       // The stored mnemonic, as Modify compares it: a folded one would never
       // match a mnemonic that holds a Chinese character.
-      if (CompareText(TakeField(records[position], " ", 1), selectedMnemonic) == 0) {
+      if (CompareText(TakeField(records[position], " ", kMnemonicField), selectedMnemonic) == 0) {
         removals.Add(position);
       } else {
         AppendFileLine(fileText, records[position]);

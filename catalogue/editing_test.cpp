@@ -136,7 +136,8 @@ TEST_F(EditingTest, AHalfCharacterAtTheEndOfTheBoxNeverJoinsTwoRecords) {
 TEST_F(EditingTest, DeleteRemovesEveryRecordOfTheMnemonicAndWritesAscending) {
   StartFromBuiltIn();
   Texts expected = catalogue.records;
-  std::erase_if(expected, [](const std::string& r) { return TakeField(r, " ", 1) == "WAIT"; });
+  std::erase_if(expected,
+                [](const std::string& r) { return TakeField(r, " ", kMnemonicField) == "WAIT"; });
   ASSERT_TRUE(Delete("WAIT"));
   EXPECT_EQ(CutLines(File()), expected);
   EXPECT_EQ(Count("WAIT"), 0);

@@ -129,7 +129,7 @@ TEST(FileEncoding, NeverTakesTheBuiltInCatalogueForUtf8) {
   for (const std::string& line : CutLines(builtIn)) {
     SCOPED_TRACE(line);
     EXPECT_FALSE(LooksLikeUtf8(line));
-    EXPECT_FALSE(LooksLikeUtf8(TakeField(line, " ", 2)));
+    EXPECT_FALSE(LooksLikeUtf8(TakeField(line, " ", kDescriptionField)));
     EXPECT_EQ(DetectFileEncoding(line + "\r\n"), FileEncoding::kGbk);
   }
 }

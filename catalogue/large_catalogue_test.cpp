@@ -135,7 +135,9 @@ class HostileCatalogue : public testing::TestWithParam<const char*> {
   std::string Path() { return CatalogueFilePath(fs); }
   EditingContext Context() { return {catalogue, fs, view, pump}; }
   static Texts Without(Texts records, const std::string& mnemonic) {
-    std::erase_if(records, [&](const std::string& r) { return TakeField(r, " ", 1) == mnemonic; });
+    std::erase_if(records, [&](const std::string& r) {
+      return TakeField(r, " ", kMnemonicField) == mnemonic;
+    });
     return records;
   }
   static Texts Sorted(Texts t) {
@@ -156,7 +158,7 @@ TEST_P(HostileCatalogue, LoadsByTheRulesAndEditsLoseNothing) {
   ASSERT_EQ(catalogue.records, expected);
   ASSERT_EQ(fs.files[Path()], text);  // loading never rewrites
   if (expected.empty()) return;
-  const std::string some = TakeField(expected[expected.size() / 2], " ", 1);
+  const std::string some = TakeField(expected[expected.size() / 2], " ", kMnemonicField);
   if (text.find('\0') != std::string::npos) {
     // The bytes after the NUL were never read: no command may drop them.
     view.descriptionText = some + " changed";

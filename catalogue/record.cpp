@@ -11,7 +11,7 @@ std::string TakeField(std::string_view text, std::string_view delimiter, int fie
   // Without a separator byte nothing splits, and the text is one word.
   if (delimiter.empty()) return std::string(text);
   const FieldViews fields = ViewFields(text, delimiter.front());
-  if (fieldNumber == 1) return std::string(fields.first);
+  if (fieldNumber == kMnemonicField) return std::string(fields.first);
   std::string out;
   AppendSecondField(out, fields, delimiter.front());
   return out;

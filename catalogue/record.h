@@ -14,6 +14,10 @@ namespace quenstrel {
 // a character.
 std::string TakeField(std::string_view text, std::string_view delimiter, int fieldNumber);
 
+// A record's two fields, as TakeField and the search number them.
+inline constexpr int kMnemonicField = 1;
+inline constexpr int kDescriptionField = 2;
+
 // The fields as TakeField gives them, found without copying: field 1 is
 // `first`; any other field is `rest` with its separators removed, or `first`
 // itself when no separator follows it.

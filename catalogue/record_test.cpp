@@ -28,8 +28,8 @@ TEST(TakeField, SplitsMnemonicFromSpacelessDescription) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(TakeField(c.text, " ", 1), c.field1);
-    EXPECT_EQ(TakeField(c.text, " ", 2), c.field2);
+    EXPECT_EQ(TakeField(c.text, " ", kMnemonicField), c.field1);
+    EXPECT_EQ(TakeField(c.text, " ", kDescriptionField), c.field2);
     for (int other : {0, 3, -1}) EXPECT_EQ(TakeField(c.text, " ", other), c.field2);
     const FieldViews views = ViewFields(c.text, ' ');
     EXPECT_EQ(views.first, c.field1);
@@ -40,9 +40,9 @@ TEST(TakeField, SplitsMnemonicFromSpacelessDescription) {
 }
 
 TEST(TakeField, UsesTheFirstByteOfTheDelimiter) {
-  EXPECT_EQ(TakeField("A,B C,D", ",;", 1), "A");
-  EXPECT_EQ(TakeField("A,B C,D", ",;", 2), "B CD");
-  EXPECT_EQ(TakeField("A B", "", 1), "A B");
+  EXPECT_EQ(TakeField("A,B C,D", ",;", kMnemonicField), "A");
+  EXPECT_EQ(TakeField("A,B C,D", ",;", kDescriptionField), "B CD");
+  EXPECT_EQ(TakeField("A B", "", kMnemonicField), "A B");
 }
 
 TEST(TextUpToNul, StopsAtTheFirstNul) {

@@ -32,7 +32,7 @@ std::string_view TakeUpToNul(std::string_view& rest) {
   return piece;
 }
 
-std::string Mnemonic(const std::string& record) { return TakeField(record, " ", 1); }
+std::string Mnemonic(const std::string& record) { return TakeField(record, " ", kMnemonicField); }
 
 // Each text of `part` is also in `whole`, as often at least.
 bool Contains(Texts whole, Texts part) {
@@ -53,8 +53,8 @@ struct Input {
 bool Compose(const Input& in, const Texts& records, std::string& file) {
   Texts lines;
   if (in.command == 0) {
-    const std::string record =
-        ComposeRecord(UpperCaseText(TakeField(in.box, " ", 1)), TakeField(in.box, " ", 2));
+    const std::string record = ComposeRecord(UpperCaseText(TakeField(in.box, " ", kMnemonicField)),
+                                             TakeField(in.box, " ", kDescriptionField));
     if (!reference::IsRecord(record)) return false;
     lines = records;
     lines.push_back(record);
@@ -64,9 +64,10 @@ bool Compose(const Input& in, const Texts& records, std::string& file) {
     std::string box = in.box;
     int call = 0;
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
-      lines.push_back(Mnemonic(*r) == in.selected
-                          ? ComposeRecord(in.selected, TakeField(RemoveLineEnds(box), " ", 2))
-                          : *r);
+      lines.push_back(
+          Mnemonic(*r) == in.selected
+              ? ComposeRecord(in.selected, TakeField(RemoveLineEnds(box), " ", kDescriptionField))
+              : *r);
       if (++call == in.boxEditAtCall) box += " EDITED";
     }
   } else {

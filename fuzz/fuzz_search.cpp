@@ -57,7 +57,7 @@ struct ScriptedEvents : EventPump {
         break;
       case 4: {  // a nested search, with its own events
         reference::NoEvents none;
-        nested = search(records, "A", 1, none);
+        nested = search(records, "A", kMnemonicField, none);
         break;
       }
       default:
@@ -80,7 +80,7 @@ std::string Run(const Texts& start, std::string_view query, int field, Script sc
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const int fields[] = {1, 2, 0, -1};
+  const int fields[] = {kMnemonicField, kDescriptionField, 0, -1};
   const int field = fields[data[0] % 4];
   Script script{data[1] % 5, data[1] / 5 % 16, data[2]};
   const std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);

@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const char separator = delimiter[0];
 
-  const std::string word = TakeField(text, delimiter, 1);
+  const std::string word = TakeField(text, delimiter, kMnemonicField);
   const Split plain = SplitPlainly(text, separator);
   FUZZ_CHECK(word == plain.word);
   FUZZ_CHECK(IsSubstring(word, text));
   FUZZ_CHECK(word.find(separator) == std::string::npos);
-  for (int field : {2, 0, -1, 3}) {
+  for (int field : {kDescriptionField, 0, -1, 3}) {
     const std::string rest = TakeField(text, delimiter, field);
     FUZZ_CHECK(rest.size() <= text.size());
     FUZZ_CHECK(rest.find(separator) == std::string::npos);
@@ -56,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(rest == (plain.hasRest ? plain.rest : plain.word));
   }
   // Without a separator byte nothing splits.
-  FUZZ_CHECK(TakeField(text, "", 1) == text && TakeField(text, "", 2) == text);
+  FUZZ_CHECK(TakeField(text, "", kMnemonicField) == text &&
+             TakeField(text, "", kDescriptionField) == text);
   // A longer delimiter counts only by its first byte.
-  FUZZ_CHECK(TakeField(text, delimiter + "x", 2) == TakeField(text, delimiter, 2));
+  FUZZ_CHECK(TakeField(text, delimiter + "x", kDescriptionField) ==
+             TakeField(text, delimiter, kDescriptionField));
   return 0;
 }

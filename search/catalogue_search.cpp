@@ -29,7 +29,8 @@ bool Contains(std::string_view field, std::string_view query) {
 class FieldMatcher {
  public:
   FieldMatcher(std::string_view query, int fieldNumber) : query_(query) {
-    if (fieldNumber != 1 && !query.empty() && query.find(' ') == std::string_view::npos) {
+    if (fieldNumber != kMnemonicField && !query.empty() &&
+        query.find(' ') == std::string_view::npos) {
       description_.emplace(query);
     }
   }

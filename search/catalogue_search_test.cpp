@@ -36,20 +36,21 @@ TEST(SearchCatalogue, MatchesFoldedFieldsAndShowsStoredOnes) {
     std::string expected;
   };
   const Case cases[] = {
-      {"MOV", 1, Line("MOV", 12, "传送字或字节.")},
-      {"cszhzj", 2, Line("MOV", 12, "传送字或字节.")},
-      {"传送", 2, ""},  // records are folded: the characters are gone
-      {"qf(y0jz)", 2, Line("NEG", 12, "求反(以0减之).")},
-      {"", 1, ""},
-      {"", 2, ""},
-      {"MOV ", 1, ""},
-      {"y 0", 2, ""},
-      {"FSUBP", 1, Line("FSUBP", 10, "")},
-      {"FSUBP", 2, ""},  // an empty description is no copy of the mnemonic
+      {"MOV", kMnemonicField, Line("MOV", 12, "传送字或字节.")},
+      {"cszhzj", kDescriptionField, Line("MOV", 12, "传送字或字节.")},
+      {"传送", kDescriptionField, ""},  // records are folded: the characters are gone
+      {"qf(y0jz)", kDescriptionField, Line("NEG", 12, "求反(以0减之).")},
+      {"", kMnemonicField, ""},
+      {"", kDescriptionField, ""},
+      {"MOV ", kMnemonicField, ""},
+      {"y 0", kDescriptionField, ""},
+      {"FSUBP", kMnemonicField, Line("FSUBP", 10, "")},
+      {"FSUBP", kDescriptionField, ""},  // an empty description is no copy of the mnemonic
       // 15 bytes or more: no padding, nothing cut.
-      {"NO", 1, Line("ABCDEFGHIJKLMNO", 0, "十五.") + Line("ABCDEFGHIJKLMNOP", 0, "十六.")},
-      {"jcq", 2, Line("XCHG", 11, "交换寄存器.")},
-      {"JCQ", 2, ""},
+      {"NO", kMnemonicField,
+       Line("ABCDEFGHIJKLMNO", 0, "十五.") + Line("ABCDEFGHIJKLMNOP", 0, "十六.")},
+      {"jcq", kDescriptionField, Line("XCHG", 11, "交换寄存器.")},
+      {"JCQ", kDescriptionField, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query + " in field " + std::to_string(c.field));
@@ -61,7 +62,7 @@ TEST(SearchCatalogue, MatchesFoldedFieldsAndShowsStoredOnes) {
 
 TEST(SearchCatalogue, AnEmptyCatalogueNeverPumps) {
   ScriptedPump pump;
-  EXPECT_EQ(SearchCatalogue({}, "MOV", 1, pump), "");
+  EXPECT_EQ(SearchCatalogue({}, "MOV", kMnemonicField, pump), "");
   EXPECT_EQ(pump.calls, 0);
 }
 
@@ -71,7 +72,7 @@ TEST(SearchCatalogue, StopsAtTheEndOfACatalogueThatShrankDuringThePass) {
   pump.onCall = [&](int call) {
     if (call == 2) records = {"AX  x", "AY  y", "AZ  z"};  // a reload with fewer records
   };
-  EXPECT_EQ(SearchCatalogue(records, "A", 1, pump),
+  EXPECT_EQ(SearchCatalogue(records, "A", kMnemonicField, pump),
             Line("A", 14, "1") + Line("AB", 13, "2") + Line("AZ", 13, "z"));
   EXPECT_EQ(pump.calls, 3);
 
@@ -80,7 +81,7 @@ TEST(SearchCatalogue, StopsAtTheEndOfACatalogueThatShrankDuringThePass) {
   pump.onCall = [&](int call) {
     if (call == 1) records.clear();
   };
-  EXPECT_EQ(SearchCatalogue(records, "A", 1, pump), Line("A", 14, "1"));
+  EXPECT_EQ(SearchCatalogue(records, "A", kMnemonicField, pump), Line("A", 14, "1"));
 }
 
 TEST(SearchCatalogue, KeepsTheCountTakenAtTheStartWhenTheCatalogueGrows) {
@@ -89,7 +90,8 @@ TEST(SearchCatalogue, KeepsTheCountTakenAtTheStartWhenTheCatalogueGrows) {
   pump.onCall = [&](int call) {
     if (call == 1) records = {"A  1", "AB  2", "AC  3", "AD  4"};
   };
-  EXPECT_EQ(SearchCatalogue(records, "A", 1, pump), Line("A", 14, "1") + Line("AB", 13, "2"));
+  EXPECT_EQ(SearchCatalogue(records, "A", kMnemonicField, pump),
+            Line("A", 14, "1") + Line("AB", 13, "2"));
 }
 
 TEST(SearchCatalogue, ANestedSearchFinishesWithItsOwnResult) {
@@ -99,9 +101,10 @@ TEST(SearchCatalogue, ANestedSearchFinishesWithItsOwnResult) {
   pump.onCall = [&](int call) {
     if (call != 1) return;
     ScriptedPump inner;
-    nested = SearchCatalogue(records, "XCHG", 1, inner);
+    nested = SearchCatalogue(records, "XCHG", kMnemonicField, inner);
   };
-  EXPECT_EQ(SearchCatalogue(records, "MOV", 1, pump), Line("MOV", 12, "a") + Line("MOVS", 11, "b"));
+  EXPECT_EQ(SearchCatalogue(records, "MOV", kMnemonicField, pump),
+            Line("MOV", 12, "a") + Line("MOVS", 11, "b"));
   EXPECT_EQ(nested, Line("XCHG", 11, "c"));
 }
 
@@ -124,7 +127,7 @@ TEST(SearchCatalogue, AgreesWithTheStepByStepSearchOnRandomRecords) {
     std::string query = FoldInitials(records[rng() % records.size()]);
     const std::size_t from = query.empty() ? 0 : rng() % query.size();
     query = query.substr(from, 1 + rng() % 4);
-    for (int field : {1, 2}) {
+    for (int field : {kMnemonicField, kDescriptionField}) {
       SCOPED_TRACE(query + " in field " + std::to_string(field));
       ScriptedPump pump;
       ASSERT_EQ(SearchCatalogue(records, query, field, pump),
@@ -147,29 +150,31 @@ class BuiltInSearchTest : public testing::Test {
   }
   Texts Mnemonics(const std::string& result) {
     Texts mnemonics;
-    for (const std::string& line : CutLines(result)) mnemonics.push_back(TakeField(line, " ", 1));
+    for (const std::string& line : CutLines(result))
+      mnemonics.push_back(TakeField(line, " ", kMnemonicField));
     return mnemonics;
   }
   Catalogue catalogue;
 };
 
 TEST_F(BuiltInSearchTest, MnemonicQueries) {
-  EXPECT_EQ(Search("MOVS", 1),
+  EXPECT_EQ(Search("MOVS", kMnemonicField),
             Line("MOVS", 11, "串传送.(MOVSB传送字符.MOVSW传送字.MOVSD传送双字.)") +
                 Line("MOVSX", 10, "先符号扩展,再传送."));
-  EXPECT_EQ(Mnemonics(Search("XCHG", 1)), (Texts{"CMPXCHG", "XCHG"}));
-  EXPECT_EQ(Mnemonics(Search("FSTP", 1)), (Texts{"FSTP", "FSTP", "FSTP"}));
-  EXPECT_EQ(Search("FSUBP", 1), Line("FSUBP", 10, ""));
-  EXPECT_EQ(Search("movs", 1), "");  // the caller upper-cases what is typed
+  EXPECT_EQ(Mnemonics(Search("XCHG", kMnemonicField)), (Texts{"CMPXCHG", "XCHG"}));
+  EXPECT_EQ(Mnemonics(Search("FSTP", kMnemonicField)), (Texts{"FSTP", "FSTP", "FSTP"}));
+  EXPECT_EQ(Search("FSUBP", kMnemonicField), Line("FSUBP", 10, ""));
+  EXPECT_EQ(Search("movs", kMnemonicField), "");  // the caller upper-cases what is typed
 }
 
 TEST_F(BuiltInSearchTest, DescriptionQueriesByInitials) {
-  EXPECT_EQ(Mnemonics(Search("jcq", 2)), (Texts{"ASSUME", "BSWAP", "LAHF", "OUT", "SAHF", "XCHG"}));
-  EXPECT_EQ(Search("JCQ", 2), "");
-  EXPECT_EQ(Mnemonics(Search("bAX", 2)), (Texts{"CWD", "CWDE", "PUSHA"}));
-  EXPECT_EQ(Search(FoldInitials("寄存器"), 2), Search("jcq", 2));
+  EXPECT_EQ(Mnemonics(Search("jcq", kDescriptionField)),
+            (Texts{"ASSUME", "BSWAP", "LAHF", "OUT", "SAHF", "XCHG"}));
+  EXPECT_EQ(Search("JCQ", kDescriptionField), "");
+  EXPECT_EQ(Mnemonics(Search("bAX", kDescriptionField)), (Texts{"CWD", "CWDE", "PUSHA"}));
+  EXPECT_EQ(Search(FoldInitials("寄存器"), kDescriptionField), Search("jcq", kDescriptionField));
   // A result line never holds a space in its description.
-  for (const std::string& line : CutLines(Search("j", 2))) {
+  for (const std::string& line : CutLines(Search("j", kDescriptionField))) {
     SCOPED_TRACE(line);
     EXPECT_EQ(line.find(' ', line.size() > 15 ? 15 : line.size()), std::string::npos);
   }

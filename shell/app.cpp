@@ -23,18 +23,18 @@ void App::OnQueryTextChanged() {
   const std::string query = UpperCaseText(window_.QueryText());
   // A change handled inside this search empties the box and appends its own
   // result; ours follows it when the search resumes.
-  window_.AppendDescriptionText(SearchCatalogue(catalogue_.records, query, 1, window_));
+  window_.AppendDescriptionText(Search(query, kMnemonicField));
 }
 
 void App::OnQueryKeyDown(int keyCode) {
   if (keyCode != kEnterKey) return;
   const std::string query = FoldInitials(window_.QueryText());
-  window_.SetDescriptionText(SearchCatalogue(catalogue_.records, query, 2, window_));
+  window_.SetDescriptionText(Search(query, kDescriptionField));
 }
 
 void App::OnListItemSelected() {
   const std::string mnemonic = SelectedMnemonic();
-  window_.SetDescriptionText(SearchCatalogue(catalogue_.records, mnemonic, 1, window_));
+  window_.SetDescriptionText(Search(mnemonic, kMnemonicField));
 }
 
 void App::OnAddClicked() {
@@ -62,6 +62,11 @@ void App::RunCommand(const std::function<bool()>& command, const char* successMe
 }
 
 EditingContext App::Context() { return {catalogue_, fs_, window_, window_}; }
+
+// Waiting window events run inside the search.
+std::string App::Search(std::string_view query, int fieldNumber) {
+  return SearchCatalogue(catalogue_.records, query, fieldNumber, window_);
+}
 
 // Shown first, the picture set second: both before the panel next paints,
 // so only the new picture is ever seen.

@@ -3,6 +3,7 @@
 // core and puts its result into a control.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/editing.h"
@@ -37,6 +38,7 @@ class App {
   std::string SelectedMnemonic();
   void RunCommand(const std::function<bool()>& command, const char* successMessage);
   EditingContext Context();
+  std::string Search(std::string_view query, int fieldNumber);
 
   MainWindow& window_;
   FileSystem& fs_;

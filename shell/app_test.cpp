@@ -36,7 +36,7 @@ class AppTest : public testing::Test {
   Texts ShownMnemonics() {
     Texts result;
     for (const std::string& line : CutLines(window.descriptionText)) {
-      result.push_back(TakeField(line, " ", 1));
+      result.push_back(TakeField(line, " ", kMnemonicField));
     }
     return result;
   }

@@ -99,7 +99,7 @@ void ExpectListed(const RunningApp& app, const Texts& records) {
   if (count > 0 && places.back() != count - 1) places.push_back(count - 1);
   for (int i : places) {
     const std::string& record = records[static_cast<std::size_t>(i)];
-    if (ListItemWide(app, i) != WideFromGbk(TakeField(record, " ", 1))) {
+    if (ListItemWide(app, i) != WideFromGbk(TakeField(record, " ", kMnemonicField))) {
       ADD_FAILURE() << "item " << i << " of " << count << " is not " << record.substr(0, 40);
       return;
     }
@@ -143,8 +143,9 @@ TEST_P(LargeCatalogueTest, ListsSearchesAndAddsLosingNothing) {
   ExpectListed(app, records);
 
   HWND query = app.Control(id::编辑框_查询);
-  const std::string byMnemonic = reference::Search(records, UpperCaseText(c.typed), 1);
-  const std::string byInitials = reference::Search(records, FoldInitials(c.initials), 2);
+  const std::string byMnemonic = reference::Search(records, UpperCaseText(c.typed), kMnemonicField);
+  const std::string byInitials =
+      reference::Search(records, FoldInitials(c.initials), kDescriptionField);
   EXPECT_FALSE(byMnemonic.empty() || byInitials.empty()) << "pick queries that find something";
   app.SetText(query, c.typed);
   EXPECT_TRUE(DescriptionWide(app) == WideFromGbk(byMnemonic));
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Files, LargeCatalogueTest, testing::ValuesIn(kCases),
 TEST(LargeCatalogueClosingTest, KeysRunDuringADescriptionSearchAndEscEndsTheProgram) {
   const std::string bytes = LargeFile("copies_1000.txt");
   const Texts records = reference::Load(bytes);
-  const std::string result = reference::Search(records, FoldInitials("jcq"), 2);
+  const std::string result = reference::Search(records, FoldInitials("jcq"), kDescriptionField);
   RunningApp app(bytes);
   ASSERT_TRUE(app.Start(-1, kLoadTimeoutMs));
   ASSERT_EQ(app.ListCount(), static_cast<int>(records.size()));

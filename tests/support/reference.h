@@ -130,7 +130,8 @@ inline std::string Search(const Texts& records, std::string_view query, int fiel
   for (std::size_t p = 0; p < count && p < records.size(); ++p) {
     const std::string record = records[p];
     if (FindText(TakeField(FoldInitials(record), " ", field), query, 0) != -1) {
-      result += PadRight(TakeField(record, " ", 1), " ", 15) + TakeField(record, " ", 2) + "\r\n";
+      result += PadRight(TakeField(record, " ", kMnemonicField), " ", 15) +
+                TakeField(record, " ", kDescriptionField) + "\r\n";
     }
     pump.ProcessPendingEvents();
   }
