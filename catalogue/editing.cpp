@@ -136,7 +136,7 @@ bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) 
 
   return Edit(ctx, [&]() -> std::optional<std::string> {
     std::vector<std::string>& records = ctx.catalogue.records;
-    SortTexts(records, false);
+    SortTexts(records, SortOrder::kDescending);
     std::string fileText;
     // Removing a record moves every record behind it, so removals wait until
     // an event could see the catalogue: one move per waiting event instead of

@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SortTexts(ascending);
   FUZZ_CHECK(ascending == expected);
   std::vector<std::string> descending = texts;
-  SortTexts(descending, false);
+  SortTexts(descending, SortOrder::kDescending);
   FUZZ_CHECK(std::equal(descending.begin(), descending.end(), expected.rbegin(), expected.rend()));
   // The loader sorts views into the text.
   std::vector<std::string_view> views(texts.begin(), texts.end());
   SortTexts(views);
   FUZZ_CHECK(std::equal(views.begin(), views.end(), expected.begin(), expected.end()));
-  SortTexts(views, false);
+  SortTexts(views, SortOrder::kDescending);
   FUZZ_CHECK(std::equal(views.begin(), views.end(), expected.rbegin(), expected.rend()));
   return 0;
 }

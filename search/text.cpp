@@ -99,17 +99,18 @@ void QuickSort(std::vector<Text>& t, std::ptrdiff_t lo, std::ptrdiff_t hi, Order
 }
 
 template <typename Text>
-void Sort(std::vector<Text>& texts, bool ascending) {
+void Sort(std::vector<Text>& texts, SortOrder order) {
   if (texts.size() < 2) return;
   const int depthBound = 2 * static_cast<int>(std::bit_width(texts.size()));
-  QuickSort(texts, 0, static_cast<std::ptrdiff_t>(texts.size()) - 1, Order{ascending}, depthBound);
+  QuickSort(texts, 0, static_cast<std::ptrdiff_t>(texts.size()) - 1,
+            Order{order == SortOrder::kAscending}, depthBound);
 }
 
 }  // namespace
 
-void SortTexts(std::vector<std::string>& texts, bool ascending) { Sort(texts, ascending); }
+void SortTexts(std::vector<std::string>& texts, SortOrder order) { Sort(texts, order); }
 
-void SortTexts(std::vector<std::string_view>& texts, bool ascending) { Sort(texts, ascending); }
+void SortTexts(std::vector<std::string_view>& texts, SortOrder order) { Sort(texts, order); }
 
 std::string UpperCaseText(std::string_view text) {
   std::string result(text);

@@ -22,11 +22,13 @@ std::string PadRight(std::string_view text, std::string_view padChar, int width)
 // Byte-wise, unsigned: -1, 0 or 1; a proper prefix comes first.
 int CompareText(std::string_view a, std::string_view b);
 
+enum class SortOrder { kAscending, kDescending };
+
 // Byte-wise, in place, allocating nothing. Descending is exactly the reverse
 // of ascending.
-void SortTexts(std::vector<std::string>& texts, bool ascending = true);
+void SortTexts(std::vector<std::string>& texts, SortOrder order = SortOrder::kAscending);
 // The same order over views, which move cheaper than texts.
-void SortTexts(std::vector<std::string_view>& texts, bool ascending = true);
+void SortTexts(std::vector<std::string_view>& texts, SortOrder order = SortOrder::kAscending);
 
 // Changes only a to z; double-byte characters pass whole.
 std::string UpperCaseText(std::string_view text);

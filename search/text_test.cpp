@@ -90,7 +90,7 @@ TEST(SortTexts, SortsAscendingAndExactlyReversedDescending) {
   SortTexts(texts);
   EXPECT_EQ(texts, ascending);
   texts = input;
-  SortTexts(texts, false);
+  SortTexts(texts, SortOrder::kDescending);
   EXPECT_EQ(texts, std::vector<std::string>(ascending.rbegin(), ascending.rend()));
 
   // Views into the texts, as loading sorts them, come in the same order.
@@ -110,14 +110,14 @@ TEST(SortTexts, AgreesWithStdSortOnManyShapes) {
     for (int alphabet : {1, 3, 200}) {
       std::vector<std::string> texts;
       for (int k = 0; k < n; ++k) texts.push_back(randomText(alphabet));
-      for (bool ascending : {true, false}) {
+      for (SortOrder order : {SortOrder::kAscending, SortOrder::kDescending}) {
         SCOPED_TRACE(std::to_string(n) + " texts, alphabet " + std::to_string(alphabet));
         std::vector<std::string> expected = texts;
         std::sort(expected.begin(), expected.end(),
                   [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
-        if (!ascending) std::reverse(expected.begin(), expected.end());
+        if (order == SortOrder::kDescending) std::reverse(expected.begin(), expected.end());
         std::vector<std::string> sorted = texts;
-        SortTexts(sorted, ascending);
+        SortTexts(sorted, order);
         EXPECT_EQ(sorted, expected);
       }
     }
