@@ -45,7 +45,7 @@ bool Skin::SecondSkinStep() {
   // An unknown run directory must not turn into the root of the current drive.
   LocateSkinLibrary(runDirectory.empty() ? ""
                                          : runDirectory + "\\" + std::string(kSkinLibraryName));
-  return AttachSkin(SkinResource(), "", 0, 0, 0);
+  return AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{});
 }
 
 void Skin::LocateSkinLibrary(std::string_view candidate) {
@@ -96,8 +96,8 @@ bool Skin::BindSkinExport(std::string_view exportName) {
   return true;
 }
 
-bool Skin::AttachSkin(std::string_view skinData, std::string_view skinPassword, int a, int b,
-                      int c) {
+bool Skin::AttachSkin(std::string_view skinData, std::string_view skinPassword,
+                      const SkinSettings& settings) {
   if (skinData.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     return false;
   }
@@ -108,9 +108,7 @@ bool Skin::AttachSkin(std::string_view skinData, std::string_view skinPassword, 
       skinData.empty() ? nullptr : reinterpret_cast<const unsigned char*>(skinData.data());
   args.skinLength = static_cast<std::int32_t>(skinData.size());
   args.skinPassword = password.empty() ? nullptr : password.c_str();  // the library wants null
-  args.a = a;
-  args.b = b;
-  args.c = c;
+  args.settings = settings;
   const std::optional<int> result = platform_.CallAttach(bound_, args);
   bound_ = nullptr;  // the library itself stays loaded
   return result == 0;

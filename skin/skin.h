@@ -12,6 +12,8 @@ namespace quenstrel {
 
 inline constexpr std::string_view kSkinLibraryName = "SkinH_EL.dll";
 inline constexpr std::string_view kAttachExportName = "SkinH_AttachRes";
+// Handed to the library as a null pointer.
+inline constexpr std::string_view kNoSkinPassword = "";
 
 class Skin {
  public:
@@ -28,7 +30,8 @@ class Skin {
   // "" when the system directory cannot be obtained.
   std::string SystemDirectoryWithSlash();
   bool BindSkinExport(std::string_view exportName);
-  bool AttachSkin(std::string_view skinData, std::string_view skinPassword, int a, int b, int c);
+  bool AttachSkin(std::string_view skinData, std::string_view skinPassword,
+                  const SkinSettings& settings);
 
   const std::string& SkinLibraryPath() const { return skinLibraryPath_; }
 

@@ -7,14 +7,21 @@
 
 namespace quenstrel {
 
+// The three integers SkinH_AttachRes takes after the password, in their
+// order. What they mean is the library's business; the program leaves them
+// at 0.
+struct SkinSettings {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  std::int32_t third = 0;
+};
+
 // The six 32-bit arguments of SkinH_AttachRes, in the order they are passed.
 struct AttachArguments {
   const unsigned char* skinData = nullptr;
   std::int32_t skinLength = 0;
   const char* skinPassword = nullptr;
-  std::int32_t a = 0;
-  std::int32_t b = 0;
-  std::int32_t c = 0;
+  SkinSettings settings;
 };
 
 class SkinPlatform {

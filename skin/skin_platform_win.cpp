@@ -245,9 +245,9 @@ std::optional<int> WindowsSkinPlatform::CallAttach(Export attach, const AttachAr
       static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(args.skinData)),
       static_cast<std::uint32_t>(args.skinLength),
       static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(args.skinPassword)),
-      static_cast<std::uint32_t>(args.a),
-      static_cast<std::uint32_t>(args.b),
-      static_cast<std::uint32_t>(args.c)};
+      static_cast<std::uint32_t>(args.settings.first),
+      static_cast<std::uint32_t>(args.settings.second),
+      static_cast<std::uint32_t>(args.settings.third)};
   GuardedOutcome outcome{};
   const int result = quenstrel_CallGuarded(
       attach, words, &outcome, IsProcessorFeaturePresent(PF_XMMI_INSTRUCTIONS_AVAILABLE) ? 1 : 0);

@@ -24,7 +24,7 @@ struct RecordedCall {
   const unsigned char* data;
   std::int32_t length;
   std::optional<std::string> password;  // nothing: a null pointer
-  std::int32_t a, b, c;
+  SkinSettings settings;
 };
 
 // Paths exist when listed; a path loads when it has an entry in `libraries`.
@@ -67,13 +67,8 @@ class FakeSkinPlatform : public SkinPlatform {
   }
   void ReleaseLibrary(Library library) override { releases.push_back(library); }
   std::optional<int> CallAttach(Export attach, const AttachArguments& args) override {
-    RecordedCall call{reinterpret_cast<std::uintptr_t>(attach),
-                      args.skinData,
-                      args.skinLength,
-                      std::nullopt,
-                      args.a,
-                      args.b,
-                      args.c};
+    RecordedCall call{reinterpret_cast<std::uintptr_t>(attach), args.skinData, args.skinLength,
+                      std::nullopt, args.settings};
     if (args.skinPassword) call.password = args.skinPassword;
     calls.push_back(call);
     return attachResult;
@@ -210,7 +205,7 @@ TEST(AttachSkin, ALoadedLibraryIsReusedWhateverTheLetterCaseAndNeverReleased) {
   Skin skin(platform);
   EXPECT_TRUE(skin.SecondSkinStep());
   skin.LocateSkinLibrary("c:\\quenstrel\\skinh_el.DLL");
-  EXPECT_TRUE(skin.AttachSkin(SkinResource(), "", 0, 0, 0));
+  EXPECT_TRUE(skin.AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{}));
   EXPECT_EQ(platform.loads, std::vector<std::string>{kRunCopy});
   ASSERT_EQ(platform.calls.size(), 2u);
   EXPECT_EQ(platform.calls[0].exportId, platform.calls[1].exportId);
@@ -229,7 +224,7 @@ TEST(AttachSkin, DoubleByteCharactersInPathsAreNotCaseFolded) {
   Skin skin(platform);
   for (const std::string& path : {first, second}) {
     skin.LocateSkinLibrary(path);
-    EXPECT_TRUE(skin.AttachSkin("x", "", 0, 0, 0));
+    EXPECT_TRUE(skin.AttachSkin("x", kNoSkinPassword, SkinSettings{}));
   }
   EXPECT_EQ(platform.loads, (std::vector<std::string>{first, second}));
 }
@@ -255,21 +250,24 @@ TEST(AttachSkin, HandsOverTheSkinANullPasswordAndTheIntegersInOrder) {
   Skin skin(platform);
   ASSERT_TRUE(skin.SecondSkinStep());
   const std::string data = "\x81\x40skin";
-  ASSERT_TRUE(skin.AttachSkin(data, "\xC3\xDC", 1, -2, 3));
-  ASSERT_TRUE(skin.AttachSkin("", "", 0, 0, 0));
+  ASSERT_TRUE(skin.AttachSkin(data, "\xC3\xDC", {.first = 1, .second = -2, .third = 3}));
+  ASSERT_TRUE(skin.AttachSkin("", kNoSkinPassword, SkinSettings{}));
   ASSERT_EQ(platform.calls.size(), 3u);
 
   const RecordedCall& step = platform.calls[0];
   EXPECT_EQ(step.data, reinterpret_cast<const unsigned char*>(SkinResource().data()));
   EXPECT_EQ(step.length, 20275);
   EXPECT_EQ(step.password, std::nullopt);
-  EXPECT_EQ(std::vector<std::int32_t>({step.a, step.b, step.c}), std::vector<std::int32_t>(3, 0));
+  EXPECT_EQ(
+      std::vector<std::int32_t>({step.settings.first, step.settings.second, step.settings.third}),
+      std::vector<std::int32_t>(3, 0));
 
   const RecordedCall& direct = platform.calls[1];
   EXPECT_EQ(direct.data, reinterpret_cast<const unsigned char*>(data.data()));
   EXPECT_EQ(direct.length, 6);
   EXPECT_EQ(direct.password, std::optional<std::string>("\xC3\xDC"));
-  EXPECT_EQ(std::vector<std::int32_t>({direct.a, direct.b, direct.c}),
+  EXPECT_EQ(std::vector<std::int32_t>(
+                {direct.settings.first, direct.settings.second, direct.settings.third}),
             std::vector<std::int32_t>({1, -2, 3}));
 
   EXPECT_EQ(platform.calls[2].data, nullptr);

@@ -242,7 +242,7 @@ TEST_F(SkinOnWindows, PassesTheArgumentsInTheirOrder) {
   const std::wstring library = Place(L"skin_fixture", run);
   skin.LocateSkinLibrary(GbkFromWide(library));
   const std::string data = "\x81\x5C.SHE";
-  ASSERT_TRUE(skin.AttachSkin(data, "\xC3\xDC\xC2\xEB", 1, -2, 3));
+  ASSERT_TRUE(skin.AttachSkin(data, "\xC3\xDC\xC2\xEB", {.first = 1, .second = -2, .third = 3}));
   EXPECT_EQ(Read(library + L".log"), CallLine(data, "password=\xC3\xDC\xC2\xEB a=1 b=-2 c=3"));
   EXPECT_EQ(Read(library + L".bin"), data);
 }
@@ -253,9 +253,9 @@ TEST_F(SkinOnWindows, ARelativeOrDifferentlyCasedPathReachesTheSameLibrary) {
   const std::wstring library = Place(L"skin_fixture", run);
   ASSERT_TRUE(SetCurrentDirectoryW(run.c_str()));
   skin.LocateSkinLibrary(" skinh_el.DLL ");
-  ASSERT_TRUE(skin.AttachSkin("a", "", 0, 0, 0));
+  ASSERT_TRUE(skin.AttachSkin("a", kNoSkinPassword, SkinSettings{}));
   skin.LocateSkinLibrary(GbkFromWide(library));
-  ASSERT_TRUE(skin.AttachSkin("b", "", 0, 0, 0));
+  ASSERT_TRUE(skin.AttachSkin("b", kNoSkinPassword, SkinSettings{}));
   EXPECT_EQ(Read(library + L".bin"), "b");
   FreeLibrary(GetModuleHandleW(library.c_str()));  // held once, by the first bind
   EXPECT_FALSE(Loaded(library));
@@ -293,7 +293,7 @@ TEST_F(SkinOnWindows, AFaultInsideTheCallFailsTheAttachAndLeavesTheCallerAsItWas
     const CallerState before = CurrentCallerState();
     constexpr int kCalls = 200;
     for (int i = 0; i < kCalls; ++i) {
-      ASSERT_FALSE(skin.AttachSkin(SkinResource(), "", 0, 0, 0));
+      ASSERT_FALSE(skin.AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{}));
       ASSERT_EQ(CurrentCallerState(), before) << "after call " << i + 1;
     }
     EXPECT_TRUE(Loaded(library));
@@ -310,7 +310,7 @@ TEST_F(SkinOnWindows, AFaultInsideTheCallFailsTheAttachAndLeavesTheCallerAsItWas
   EXPECT_TRUE(IsBadWritePtr(reinterpret_cast<void*>(16), 4));
   const std::wstring sound = Place(L"skin_fixture", run, L"sound.dll");
   skin.LocateSkinLibrary(GbkFromWide(sound));
-  EXPECT_TRUE(skin.AttachSkin(SkinResource(), "", 0, 0, 0));
+  EXPECT_TRUE(skin.AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{}));
 }
 
 // Caught once: the stack's guard page is spent by then, and Windows (unlike
