@@ -1,5 +1,6 @@
 #pragma once
 // Stand-ins for the window and the disk, so benchmarks time only the core.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,8 @@ namespace quenstrel::bench {
 
 // A window with nothing ever waiting.
 struct NullPump : EventPump {
-  void ProcessPendingEvents() override {}
-  bool EventsWaiting() override { return false; }
+ private:
+  void DispatchWaitingEvents(const std::function<void()>&) override {}
 };
 
 // A catalogue file in memory that every write replaces.

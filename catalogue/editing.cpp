@@ -58,7 +58,6 @@ class RemovalQueue {
  public:
   explicit RemovalQueue(std::vector<std::string>& records) : records_(records) {}
   void Add(std::size_t position) { positions_.push_back(position); }
-  bool Empty() const { return positions_.empty(); }
   // Removes them all, moving each record behind them once.
   void Apply() {
     if (positions_.empty()) return;
@@ -143,6 +142,7 @@ bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) 
     // one per removed record. An event still sees the list reduced by every
     // record removed so far.
     RemovalQueue removals(records);
+    const std::function<void()> applyRemovals = [&removals] { removals.Apply(); };
     // From the last position to the first: ascending order. A removal moves
     // only records already visited.
     for (std::size_t k = records.size(); k > 0; --k) {
@@ -154,12 +154,7 @@ bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) 
       } else {
         AppendFileLine(fileText, records[position]);
       }
-      if (removals.Empty()) {
-        ctx.pump.ProcessPendingEvents();
-      } else if (ctx.pump.EventsWaiting()) {
-        removals.Apply();
-        ctx.pump.ProcessPendingEvents();
-      }
+      ctx.pump.ProcessPendingEvents(applyRemovals);
     }
     removals.Apply();
     return fileText;

@@ -37,8 +37,9 @@ struct ScriptedEvents : EventPump {
 
   ScriptedEvents(Texts& r, Script s, Search f) : records(r), script(s), search(std::move(f)) {}
 
-  void ProcessPendingEvents() override {
+  void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override {
     if (++calls != script.atCall) return;
+    if (beforeDispatch) beforeDispatch();
     const std::size_t keep = records.size() * static_cast<std::size_t>(script.amount) / 255;
     switch (script.action) {
       case 1:  // a reload with fewer records

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace quenstrel {
 
@@ -7,12 +8,16 @@ namespace quenstrel {
 class EventPump {
  public:
   virtual ~EventPump() = default;
-  virtual void ProcessPendingEvents() = 0;
 
-  // Whether ProcessPendingEvents, called next, would find an event to run.
-  // A pass may skip work that only a running event could observe when the
-  // answer is no; a pump that cannot tell says yes.
-  virtual bool EventsWaiting() { return true; }
+  // `beforeDispatch`, when given, runs just before the waiting events do, and
+  // not at all when none waits: a pass may put off until then work that only
+  // a running event could observe.
+  void ProcessPendingEvents(const std::function<void()>& beforeDispatch = nullptr) {
+    DispatchWaitingEvents(beforeDispatch);
+  }
+
+ private:
+  virtual void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) = 0;
 };
 
 }  // namespace quenstrel

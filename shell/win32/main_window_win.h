@@ -43,8 +43,6 @@ class Win32MainWindow final : public Control, public MainWindow {
   void ClearList() override;
   void AddListItem(const std::string& text) override;
   void SetCountCaption(const std::string& text) override;
-  void ProcessPendingEvents() override;
-  bool EventsWaiting() override;
   std::string QueryText() override;
   void FocusQuery() override;
   std::optional<std::string> DescriptionText() override;
@@ -60,11 +58,11 @@ class Win32MainWindow final : public Control, public MainWindow {
 
  private:
   bool CreateControls();  // main_window_layout_win.cpp
+  void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override;
   std::intptr_t OnActivate(const ControlMessage& message);
 
   WindowHandle focus_ = nullptr;  // given back when the window is activated again
   bool closing_ = false;
-  bool lookedWaiting_ = false;  // EventsWaiting found a message for the next pump
 };
 
 }  // namespace quenstrel

@@ -57,15 +57,17 @@ TEST_F(MainWindowTest, PendingEventsRunButTheQuitRequestStaysForTheLoop) {
   EXPECT_TRUE(QuitWaiting());
 }
 
-TEST_F(MainWindowTest, EventsWaitingLooksForThePumpThatFollows) {
+TEST_F(MainWindowTest, TheHookBeforeDispatchRunsOnlyWhenEventsWait) {
+  bool hooked = false;
   Sleep(2);
-  EXPECT_FALSE(window.EventsWaiting());
+  window.ProcessPendingEvents([&] { hooked = true; });
+  EXPECT_FALSE(hooked);
   PostMessageW(window.编辑框_查询.handle(), WM_CHAR, 'm', 1);
   Sleep(2);
-  ASSERT_TRUE(window.EventsWaiting());
-  // The pump right after must dispatch what was found, though the queue was
-  // looked at less than a millisecond ago.
-  window.ProcessPendingEvents();
+  std::string textAtHook = "not run";
+  window.ProcessPendingEvents([&] { textAtHook = window.QueryText(); });
+  ASSERT_EQ(textAtHook, "");  // run before the message
+  // The same pump dispatches what it found.
   EXPECT_EQ(window.QueryText(), "m");
 }
 

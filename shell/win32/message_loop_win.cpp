@@ -68,6 +68,21 @@ bool TimeToLook() {
   return true;
 }
 
+bool MessagesWaiting() { return TimeToLook() && HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
+
+void DispatchWaitingMessages(const Control& mainWindow) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_QUIT) return;  // left for the loop
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    Dispatch(msg, mainWindow.handle());
+  }
+}
+
 }  // namespace
 
 void* WindowProcedure() { return reinterpret_cast<void*>(&Procedure); }
@@ -101,23 +116,10 @@ int RunMessageLoop(const Control& mainWindow) {
   }
 }
 
-bool MessagesWaiting() { return TimeToLook() && HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
-
-void PumpPendingMessages(const Control& mainWindow) {
-  if (MessagesWaiting()) DispatchWaitingMessages(mainWindow);
-}
-
-void DispatchWaitingMessages(const Control& mainWindow) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-    if (msg.message == WM_QUIT) return;  // left for the loop
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    Dispatch(msg, mainWindow.handle());
-  }
+void PumpPendingMessages(const Control& mainWindow, const std::function<void()>& beforeDispatch) {
+  if (!MessagesWaiting()) return;
+  if (beforeDispatch) beforeDispatch();
+  DispatchWaitingMessages(mainWindow);
 }
 
 }  // namespace quenstrel

@@ -1,5 +1,7 @@
 #pragma once
 // The one window procedure, the message loop and ProcessPendingEvents.
+#include <functional>
+
 #include "shell/win32/controls_win.h"
 
 namespace quenstrel {
@@ -13,12 +15,10 @@ void* WindowProcedure();
 int RunMessageLoop(const Control& mainWindow);
 
 // Dispatches every message already waiting, treated as the loop treats them,
-// and returns before a quit request, which stays for the loop.
-void PumpPendingMessages(const Control& mainWindow);
-
-// The two halves of PumpPendingMessages: whether anything waits (looking at
-// the queue at most once a millisecond), and dispatching what waits.
-bool MessagesWaiting();
-void DispatchWaitingMessages(const Control& mainWindow);
+// and returns before a quit request, which stays for the loop. Looks at the
+// queue at most once a millisecond; `beforeDispatch` runs only when it found
+// something waiting, just before the first message is dispatched.
+void PumpPendingMessages(const Control& mainWindow,
+                         const std::function<void()>& beforeDispatch = nullptr);
 
 }  // namespace quenstrel

@@ -34,8 +34,10 @@ class FakeWindow : public MainWindow {
   void Queue(std::function<void()> event) { pending.push_back(std::move(event)); }
   void QueueQuit() { pending.push_back(nullptr); }
 
-  void ProcessPendingEvents() override {
+  void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override {
     ++pumpCalls;
+    if (pending.empty() || !pending.front()) return;
+    if (beforeDispatch) beforeDispatch();
     while (!pending.empty() && pending.front()) {
       std::function<void()> event = std::move(pending.front());
       pending.pop_front();

@@ -5,17 +5,21 @@
 
 namespace quenstrel {
 
-// Counts its calls and runs a test's action at each one. `waiting`, when
-// set, answers whether events wait, asked with the number of the next call.
+// Counts its calls and runs a test's action at each one, as a waiting event
+// would run. `waiting`, when set, answers for each call (by its number)
+// whether events wait; when none does, neither the hook nor the action runs.
 struct ScriptedPump : EventPump {
   int calls = 0;
   std::function<void(int)> onCall;
   std::function<bool(int)> waiting;
-  void ProcessPendingEvents() override {
+
+ private:
+  void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override {
     ++calls;
+    if (waiting && !waiting(calls)) return;
+    if (beforeDispatch) beforeDispatch();
     if (onCall) onCall(calls);
   }
-  bool EventsWaiting() override { return !waiting || waiting(calls + 1); }
 };
 
 }  // namespace quenstrel

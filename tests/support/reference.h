@@ -4,6 +4,7 @@
 // compiles it without the GBK execution character set.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,7 +118,8 @@ inline bool LooksLikeUtf8(std::string_view text) {
 }
 
 struct NoEvents : EventPump {
-  void ProcessPendingEvents() override {}
+ private:
+  void DispatchWaitingEvents(const std::function<void()>&) override {}
 };
 
 // The search exactly as its steps say, one allocation after another. The
