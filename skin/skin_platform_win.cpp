@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/win32/encoding_win.h"
+#include "win32/encoding_win.h"
 
 static_assert(sizeof(void*) == 4, "SkinH_AttachRes takes 32-bit arguments");
 
@@ -188,7 +188,8 @@ class QuietLoader {
 
 }  // namespace
 
-WindowsSkinPlatform::WindowsSkinPlatform() : searchFlagsSupported_(RestrictLibrarySearch()) {}
+WindowsSkinPlatform::WindowsSkinPlatform(WindowsFileSystem& fs)
+    : fs_(fs), searchFlagsSupported_(RestrictLibrarySearch()) {}
 
 bool WindowsSkinPlatform::Exists(const std::string& path) { return fs_.Exists(path); }
 

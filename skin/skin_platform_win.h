@@ -1,6 +1,6 @@
 #pragma once
-#include "shell/win32/file_system_win.h"
 #include "skin/skin_platform.h"
+#include "win32/file_system_win.h"
 
 namespace quenstrel {
 
@@ -9,7 +9,9 @@ namespace quenstrel {
 // at start-up, before anything else loads a library.
 class WindowsSkinPlatform : public SkinPlatform {
  public:
-  WindowsSkinPlatform();
+  // Paths are looked for, and reach Windows, through the program's one file
+  // system, which must outlive this.
+  explicit WindowsSkinPlatform(WindowsFileSystem& fs);
 
   bool Exists(const std::string& path) override;
   std::string RunDirectory() override;
@@ -25,7 +27,7 @@ class WindowsSkinPlatform : public SkinPlatform {
   std::optional<int> CallAttach(Export attach, const AttachArguments& args) override;
 
  private:
-  WindowsFileSystem fs_;
+  WindowsFileSystem& fs_;
   bool searchFlagsSupported_ = false;
 };
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "resources/resources.h"
-#include "shell/win32/encoding_win.h"
 #include "skin/skin.h"
 #include "skin/skin_platform_win.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {
@@ -100,6 +100,7 @@ std::ostream& operator<<(std::ostream& out, const CallerState& state) {
 // the test's own, so no copy ever goes into the shared system directory.
 class RedirectedPlatform : public WindowsSkinPlatform {
  public:
+  explicit RedirectedPlatform(WindowsFileSystem& fs) : WindowsSkinPlatform(fs) {}
   std::string runDirectory;
   std::string systemDirectory;
   std::string RunDirectory() override { return runDirectory; }
@@ -165,7 +166,7 @@ class SkinOnWindows : public testing::Test {
   }
 
   WindowsFileSystem fs;
-  RedirectedPlatform platform;
+  RedirectedPlatform platform{fs};
   Skin skin{platform};
   wchar_t originalCwd[MAX_PATH] = {};
   std::wstring root, run, system, cwd;
@@ -339,7 +340,8 @@ TEST_F(SkinOnWindows, ADependencyIsTakenBesideTheLibraryNeverFromTheCurrentDirec
 }
 
 TEST(WindowsSkinPlatform, GivesTheSystemDirectoryInTheWayOfGetSystemDirectoryA) {
-  WindowsSkinPlatform platform;
+  WindowsFileSystem fs;
+  WindowsSkinPlatform platform(fs);
   wchar_t wide[MAX_PATH];
   const UINT n = GetSystemDirectoryW(wide, MAX_PATH);
   ASSERT_GT(n, 0u);

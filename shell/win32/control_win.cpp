@@ -4,8 +4,8 @@
 
 #include <unordered_map>
 
-#include "shell/win32/encoding_win.h"
 #include "shell/win32/message_loop_win.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {

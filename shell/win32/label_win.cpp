@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "shell/win32/encoding_win.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "shell/win32/controls_win.h"
-#include "shell/win32/encoding_win.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel {
 

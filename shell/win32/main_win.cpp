@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "shell/app.h"
-#include "shell/win32/file_system_win.h"
 #include "shell/win32/main_window_win.h"
 #include "shell/win32/message_loop_win.h"
 #include "skin/skin.h"
 #include "skin/skin_platform_win.h"
+#include "win32/file_system_win.h"
 
 namespace quenstrel {
 namespace {
@@ -27,10 +27,12 @@ void WireEvents(Win32MainWindow& window, App& app) {
 }
 
 int Run(int showCommand) {
-  // First of all: it narrows where the process loads libraries from.
-  WindowsSkinPlatform skinPlatform;
-  Skin skin(skinPlatform);
+  // Making the file system loads no library, so the skin platform still
+  // comes first of all that may: it narrows where the process loads
+  // libraries from.
   WindowsFileSystem fileSystem;
+  WindowsSkinPlatform skinPlatform(fileSystem);
+  Skin skin(skinPlatform);
   Win32MainWindow window;
   // The catalogue lives in the App and is released when it goes.
   App app(window, fileSystem);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/win32/encoding_win.h"
 #include "shell/win32/message_loop_win.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "shell/win32/control_ids.h"
-#include "shell/win32/encoding_win.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel::e2e {
 namespace {

@@ -17,10 +17,10 @@
 #include "search/initials.h"
 #include "search/text.h"
 #include "shell/win32/control_ids.h"
-#include "shell/win32/encoding_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/editing_support_win.h"
 #include "tests/support/reference.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel::e2e {
 namespace {

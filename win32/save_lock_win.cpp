@@ -1,4 +1,4 @@
-#include "shell/win32/save_lock_win.h"
+#include "win32/save_lock_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "shell/win32/encoding_win.h"
+#include "win32/encoding_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "shell/win32/file_system_win.h"
+#include "win32/file_system_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/win32/encoding_win.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {
