@@ -10,79 +10,23 @@ import os
 import re
 import sys
 
+import builtin_catalogue_facts as facts
+from builtin_catalogue_facts import (
+    BLOCKS, CHINESE_COUNT, FLOAT_TABLE, FULL_STOPS, LINE_COUNT, LONGEST_LINE, MNEMONICS, PROSE,
+    SIZE)
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SIZE = 11568
-LINE_COUNT = 223
-CHINESE_COUNT = 2096
-FULL_STOPS = 98  # among lines 1-132
 
-MNEMONICS = """
-MOV MOVSX MOVZX PUSH POP PUSHA POPA PUSHAD POPAD BSWAP XCHG CMPXCHG XADD XLAT
-IN OUT LEA LDS LES LFS LGS LSS LAHF SAHF PUSHF POPF PUSHD POPD
-ADC INC AAA DAA SUB SBB DEC NEG CMP AAS DAS MUL IMUL AAM DIV IDIV AAD CBW CWD
-CWDE CDQ
-AND OR XOR NOT TEST SHL SAL SHR SAR ROL ROR RCL RCR
-MOVS CMPS SCAS LODS STOS REP REPE/REPZ REPNE/REPNZ REPC REPNC
-JMP CALL RET/RETF JA/JNBE JAE/JNB JB/JNAE JBE/JNA JG/JNLE JGE/JNL JL/JNGE
-JLE/JNG JE/JZ JNE/JNZ JC JNC JNO JNP/JPO JNS JO JP/JPE JS LOOP LOOPE/LOOPZ
-LOOPNE/LOOPNZ JCXZ JECXZ
-INT INTO IRET
-HLT WAIT ESC LOCK NOP STC CLC CMC STD CLD STI CLI
-DW PROC ENDP SEGMENT ASSUME ENDS END
-CLC CMC STC CLD STD CLI STI NOP HLT WAIT ESC LOCK
-FINIT FCLEX FDISI FENI WAIT FWAIT FNOP FXCH FXCH FSTSW FSTSW FLDCW FSTCW FLDENV
-FSTENV FRSTOR FSAVE FFREE FDECSTP FINCSTP FSETPM FLDZ FLD1 FLDPI FLDL2T FLDL2E
-FLDLG2 FLDLN2 FLD FLD FLD FILD FILD FILD FBLD FST FST FIST FIST FSTP FSTP FSTP
-FISTP FISTP FISTP FBSTP FCMOVB FCMOVBE FCMOVE FCMOVNB FCMOVNBE FCMOVNE FCMOVNU
-FCMOVU FCOM FCOMI FCOMIP FCOM FCOM FICOM FICOM FICOMP FICOMP FTST FUCOM FUCOMP
-FUCOMPP FXAM
-FADD FADDP FIADD FSUB FSUBP FSUBR FSUBRP FISUB FISUBR FMUL FMULP FIMUL FDIV
-FDIVP FDIVR FDIVRP FIDIV FIDIVR FCHS FABS FSQRT FSCALE FRNDINT
-""".split()
-
-# (first line, last line, description column)
-BLOCKS = [(1, 67, 8), (68, 93, 12), (94, 98, 16), (99, 120, 12),
-          (121, 132, 8), (133, 200, 22), (201, 223, 22)]
-FLOAT_TABLE = range(133, 201)
-PROSE = range(201, 224)
-EMPTY_LINES = {205, 207, 208, 209, 211, 212, 214, 215, 216, 217, 218}
-LONGEST_LINE = 222
-
-# (line, column, text from that column up to the trailing spaces, field 2)
-TELLING_ROWS = [
-    (1, 8, '传送字或字节.', None),
-    (2, 8, '先符号扩展,再传送.', None),
-    (12, 8, '比较并交换操作数.(第二个操作数必须为累加器AL/AX/EAX)', None),
-    (15, 8, 'I/O端口输入. ( 语法: IN   累加器,    {端口号│DX} )',
-     'I/O端口输入.(语法:IN累加器,{端口号│DX})'),
-    (30, 8, '加 1.', '加1.'),
-    (36, 8, '求反(以    0 减之).', '求反(以0减之).'),
-    (70, 12, '当ZF=0或比较结果不相等,且CX/ECX<>0时重复', None),
-    (96, 16, 'CX不为零且标志Z=0时循环.', None),
-    (103, 12, '当芯片引线TEST为高电平时使CPU进入等待状态.', None),
-    (108, 12, '清进位标志位.', None),
-    (121, 8, '进位位置0指令', None),
-    (130, 8, '等待', None),
-    (133, 22, '初始化浮点部件                  机器码  9B DB E3', '初始化浮点部件机器码9BDBE3'),
-    (137, 22, '同步CPU和FPU                    机器码  9B', '同步CPU和FPU机器码9B'),
-    (141, 5, 'ST(i)            交换ST(0)和ST(i)                机器码  D9 C1iii',
-     'ST(i)交换ST(0)和ST(i)机器码D9C1iii'),
-    (161, 7, 'real4 ptr mem  装入mem的单精度浮点数             机器码  D9 mm000mmm',
-     'real4ptrmem装入mem的单精度浮点数机器码D9mm000mmm'),
-    (205, 5, '', ''),
-    (223, 22, '这个指令是把 ST 的数值舍入成整数，FPU    提供四种舍入方式，由 FPU 的控制字组'
-     '(control    word)中的 RC 两个位决定',
-     '这个指令是把ST的数值舍入成整数，FPU提供四种舍入方式，由FPU的控制字组(controlword)中的RC两个位决定'),
-]
-
-PUNCTUATION = b'!"()*+,-./:;<=>[]^{}'  # every one of them occurs in some description
+EMPTY_LINES = set(facts.EMPTY_DESCRIPTIONS)
+TELLING_ROWS = facts.QUOTED_ROWS
+PUNCTUATION = facts.PUNCTUATION.encode('ascii')
 ASCII_ALLOWED = set(b'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ' + PUNCTUATION)
-FULL_COMMA, FULL_STOP = '，'.encode('gbk'), '。'.encode('gbk')
-BAR, PI = '│'.encode('gbk'), 'π'.encode('gbk')
-SYMBOLS = {FULL_COMMA: PROSE, FULL_STOP: PROSE}  # symbol -> lines allowed
-NAMED_SYMBOLS = {BAR: {'IN', 'OUT'}, PI: {'FLDPI'}, b'"': {'JNS', 'JS'}}
-MACHINE_CODE = '机器码'.encode('gbk')
-OPERAND = re.compile(rb'ST\(i\)|ax|mem|(word|dword|qword|real4|real8|real10|tbyte) ptr mem')
+SYMBOLS = {s.encode('gbk'): PROSE for s in facts.PROSE_SYMBOLS}  # symbol -> lines allowed
+# symbol -> the mnemonics of the records it stands in
+NAMED_SYMBOLS = {s.encode('gbk'): {MNEMONICS[n - 1] for n in lines}
+                 for s, lines in facts.PLACED_SYMBOLS.items()}
+MACHINE_CODE = facts.MACHINE_CODE.encode('gbk')
+OPERANDS = {o.encode('ascii') for o in facts.OPERANDS}
 ENCODING = re.compile(rb'[0-9A-F]{2}( ([0-9A-F]{2}|[0-9A-F][01]iii|mm[01]{3}mmm))*')
 
 
@@ -191,8 +135,10 @@ def CheckMnemonics(data, lines):
         problems.append('mnemonic has a byte other than A-Z, 1, 2, / in ' + LineList(bad))
     repeated = {m for m in got if got.count(m) > 1}
     summary = (len(set(got)), len(repeated), sum(got.count(m) for m in repeated))
-    if summary != (194, 23, 52):
-        problems.append('%d distinct mnemonics, %d repeated in %d records; expected 194, 23, 52' % summary)
+    expected = (facts.DISTINCT_MNEMONICS, facts.REPEATED_MNEMONICS, facts.RECORDS_OF_REPEATED)
+    if summary != expected:
+        problems.append('%d distinct mnemonics, %d repeated in %d records; ' % summary +
+                        'expected %d, %d, %d' % expected)
     return problems
 
 
@@ -209,7 +155,7 @@ def CheckLayout(data, lines):
         mnemonic = Field(line, 1)
         rest = line[len(mnemonic):-2]
         gap = len(rest) - len(rest.lstrip(b' '))
-        if rest and not 1 <= gap <= 18:
+        if rest and gap not in facts.GAP:
             problems['not one to eighteen spaces after the mnemonic'].append(n)
         column = ColumnOf(n)
         if n in FLOAT_TABLE or not rest or column is None:
@@ -251,15 +197,15 @@ def CheckLengths(data, lines):
         return ['no lines']
     problems = []
     sizes = [len(l) for l in lines]
-    if min(sizes) != 7:
-        problems.append(f'shortest line {min(sizes)} bytes, expected 7')
+    if min(sizes) != facts.SHORTEST_LINE_SIZE:
+        problems.append(f'shortest line {min(sizes)} bytes, expected {facts.SHORTEST_LINE_SIZE}')
     short = [n for n, l in Numbered(lines) if len(l) == min(sizes) and Field(l, 2)]
     if short:
         problems.append('shortest lines that are more than a mnemonic: ' + LineList(short))
     longest = [n for n, s in enumerate(sizes, 1) if s == max(sizes)]
-    if max(sizes) != 283 or longest != [LONGEST_LINE]:
+    if max(sizes) != facts.LONGEST_LINE_SIZE or longest != [LONGEST_LINE]:
         problems.append(f'longest line {max(sizes)} bytes in {LineList(longest)}; '
-                        f'expected 283 bytes in line {LONGEST_LINE} alone')
+                        f'expected {facts.LONGEST_LINE_SIZE} bytes in line {LONGEST_LINE} alone')
     return problems
 
 
@@ -298,7 +244,7 @@ def CheckCharacters(data, lines):
 
 
 def CountChinese(lines):
-    listed = {FULL_COMMA, FULL_STOP, BAR, PI}
+    listed = {s for s in list(SYMBOLS) + list(NAMED_SYMBOLS) if len(s) == 2}
     return sum(1 for l in lines for c in Chars(l) if len(c) == 2 and c not in listed)
 
 
@@ -314,11 +260,13 @@ def CheckChineseCount(data, lines):
 
 
 def CheckFullStops(data, lines):
-    ending = [n for n, l in Numbered(lines[:132]) if l.rstrip(b' ').endswith(b'.')]
+    first, last = facts.FULL_STOP_LINES[0], facts.FULL_STOP_LINES[-1]
+    ending = [n for n, l in Numbered(lines) if n in facts.FULL_STOP_LINES and
+              l.rstrip(b' ').endswith(b'.')]
     problems = []
     if len(ending) != FULL_STOPS:
-        problems.append(f'{len(ending)} of lines 1-132 end in ".", expected {FULL_STOPS}')
-    late = [n for n in ending if n >= 121]
+        problems.append(f'{len(ending)} of lines {first}-{last} end in ".", expected {FULL_STOPS}')
+    late = [n for n in ending if n in facts.SHORT_WORDING]
     if late:
         problems.append('the short second wording ends in ".": ' + LineList(late))
     return problems
@@ -328,32 +276,36 @@ def CheckFloatTable(data, lines):
     problems = {}
     def Note(what, n):
         problems.setdefault(what, []).append(n)
+    column = facts.FLOAT_DESCRIPTION_COLUMN
+    codes = facts.MACHINE_CODE_COLUMNS
     for n in FLOAT_TABLE:
         if n > len(lines):
             break
         line = lines[n - 1]
         mnemonic = Field(line, 1)
-        head = line[len(mnemonic):22]
+        head = line[len(mnemonic):column]
         operand = head.strip(b' ')
         if operand:
             start = len(mnemonic) + head.index(operand)
             end = start + len(operand)
-            if not OPERAND.fullmatch(operand):
+            if operand not in OPERANDS:
                 Note('operand not ST(i), ax or a memory operand', n)
-            elif operand.endswith(b'mem') and end != 20:
-                Note('memory operand does not end at column 20', n)
-            elif end > 21:
-                Note('operand runs up to column 22', n)
-        if len(line) <= 22 or line[22] == 0x20 or line[21] != 0x20:
-            Note('description proper not at column 22', n)
+            elif operand.endswith(b'mem') and end != facts.MEMORY_OPERAND_END:
+                Note(f'memory operand does not end at column {facts.MEMORY_OPERAND_END}', n)
+            elif end > facts.OPERAND_END_LIMIT:
+                Note(f'operand runs up to column {column}', n)
+        if len(line) <= column or line[column] == 0x20 or line[column - 1] != 0x20:
+            Note(f'description proper not at column {column}', n)
         at = line.find(MACHINE_CODE)
         if at < 0 or line.count(MACHINE_CODE) != 1:
-            Note('"机器码" missing or repeated', n)
+            Note(f'"{facts.MACHINE_CODE}" missing or repeated', n)
             continue
-        if not 52 <= at <= 58 or line[at - 1] != 0x20 or not line[22:at].strip(b' '):
-            Note('"机器码" not after a description, between columns 52 and 58', n)
-        if line[at + 6:at + 8] != b'  ' or not ENCODING.fullmatch(line[at + 8:-2]):
-            Note('"机器码" not followed by two spaces and the encoding', n)
+        if at not in codes or line[at - 1] != 0x20 or not line[column:at].strip(b' '):
+            Note(f'"{facts.MACHINE_CODE}" not after a description, '
+                 f'between columns {codes[0]} and {codes[-1]}', n)
+        end = at + len(MACHINE_CODE)
+        if line[end:end + 2] != b'  ' or not ENCODING.fullmatch(line[end + 2:-2]):
+            Note(f'"{facts.MACHINE_CODE}" not followed by two spaces and the encoding', n)
     return [f'{what}: {LineList(ns)}' for what, ns in problems.items()]
 
 
