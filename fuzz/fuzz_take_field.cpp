@@ -6,29 +6,11 @@
 
 #include "catalogue/record.h"
 #include "fuzz/check.h"
+#include "tests/support/reference.h"
 
 using namespace quenstrel;
 
 namespace {
-
-// Field 1 and, when a separator follows it, the rest without separators.
-struct Split {
-  std::string word;
-  std::string rest;
-  bool hasRest = false;
-};
-
-Split SplitPlainly(std::string_view text, char separator) {
-  Split s;
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == separator) ++i;
-  while (i < text.size() && text[i] != separator) s.word += text[i++];
-  s.hasRest = i < text.size();
-  for (; i < text.size(); ++i) {
-    if (text[i] != separator) s.rest += text[i];
-  }
-  return s;
-}
 
 bool IsSubstring(std::string_view part, std::string_view whole) {
   return whole.find(part) != std::string_view::npos;
@@ -43,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char separator = delimiter[0];
 
   const std::string word = TakeField(text, delimiter, kMnemonicField);
-  const Split plain = SplitPlainly(text, separator);
+  const reference::Split plain = reference::SplitPlainly(text, separator);
   FUZZ_CHECK(word == plain.word);
   FUZZ_CHECK(IsSubstring(word, text));
   FUZZ_CHECK(word.find(separator) == std::string::npos);

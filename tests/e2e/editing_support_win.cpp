@@ -14,18 +14,6 @@ namespace {
 
 namespace id = control_id;
 
-bool IsBlankLine(std::string_view line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == ' ') continue;
-    if (line.substr(i, 2) == "\xA1\xA1") {
-      ++i;
-      continue;
-    }
-    return false;
-  }
-  return true;
-}
-
 std::string Joined(const std::vector<std::wstring>& names) {
   std::string joined;
   for (const std::wstring& name : names) joined += GbkFromWide(name) + " ";
@@ -33,18 +21,6 @@ std::string Joined(const std::vector<std::wstring>& names) {
 }
 
 }  // namespace
-
-std::vector<Record> LoadedRecords(std::string_view file) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < file.size();) {
-    std::size_t end = file.find("\r\n", start);
-    if (end == std::string_view::npos) end = file.size();
-    const std::string_view line = file.substr(start, end - start);
-    if (!IsBlankLine(line) && line[0] != ' ') lines.emplace_back(line);
-    start = end + 2;
-  }
-  return RecordsOf(std::move(lines));
-}
 
 std::string FileOf(const std::vector<std::string>& lines) {
   std::string file;

@@ -11,9 +11,6 @@
 
 namespace quenstrel::e2e {
 
-// The records a load of `file` lists, in list order: lines cut at CR LF,
-// blank and space-led lines skipped, sorted by bytes.
-std::vector<Record> LoadedRecords(std::string_view file);
 // Each line followed by CR LF.
 std::string FileOf(const std::vector<std::string>& lines);
 std::vector<std::string> LinesOf(const std::vector<Record>& records);

@@ -4,19 +4,14 @@
 #include <utility>
 
 #include "resources/resources.h"
+#include "tests/support/reference.h"
 
 namespace quenstrel::e2e {
 
-std::vector<Record> SortedBuiltInRecords() {
-  std::vector<std::string> lines;
-  const std::string_view text = BuiltInCatalogue();
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) break;
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return RecordsOf(std::move(lines));
+std::vector<Record> SortedBuiltInRecords() { return LoadedRecords(BuiltInCatalogue()); }
+
+std::vector<Record> LoadedRecords(std::string_view file) {
+  return RecordsOf(reference::Load(file));
 }
 
 std::vector<Record> RecordsOf(std::vector<std::string> lines) {
@@ -24,27 +19,14 @@ std::vector<Record> RecordsOf(std::vector<std::string> lines) {
   std::sort(lines.begin(), lines.end());
   std::vector<Record> records;
   for (const std::string& line : lines) {
-    const std::size_t space = std::min(line.find(' '), line.size());
-    std::string description;
-    for (char c : line.substr(space)) {
-      if (c != ' ') description += c;
-    }
-    records.push_back({line, line.substr(0, space), description});
+    records.push_back({line, reference::Mnemonic(line), reference::Description(line)});
   }
   return records;
 }
 
-std::string FirstRunFile() {
-  std::string file;
-  for (const Record& record : SortedBuiltInRecords()) file += record.line + "\r\n";
-  return file;
-}
+std::string FirstRunFile() { return reference::FileText(reference::Load(BuiltInCatalogue())); }
 
-std::string ResultLine(const Record& record) {
-  std::string line = record.mnemonic;
-  if (line.size() < 15) line.resize(15, ' ');
-  return line + record.description + "\r\n";
-}
+std::string ResultLine(const Record& record) { return reference::ResultLine(record.line); }
 
 std::string MnemonicResult(std::string_view needle) {
   std::string result;

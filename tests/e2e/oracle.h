@@ -1,6 +1,7 @@
 #pragma once
 // What the window should show, worked out from the built-in catalogue text
-// on its own, without the program's code.
+// and a file's bytes with the plain rules of tests/support/reference.h, never
+// with the program's own code.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,12 +10,16 @@ namespace quenstrel::e2e {
 
 struct Record {
   std::string line;         // as stored
-  std::string mnemonic;     // up to the first space
-  std::string description;  // every byte after it that is not a space
+  std::string mnemonic;     // field 1
+  std::string description;  // field 2
 };
 
 // The built-in records in ascending byte order, as a first run loads them.
 std::vector<Record> SortedBuiltInRecords();
+
+// The records a load of `file` lists, in list order: lines cut at CR LF,
+// blank and space-led lines skipped, sorted by bytes.
+std::vector<Record> LoadedRecords(std::string_view file);
 
 // Stored lines as records, in ascending byte order.
 std::vector<Record> RecordsOf(std::vector<std::string> lines);

@@ -1,7 +1,9 @@
 #pragma once
-// The core's rules written the plain way, one step after another, for tests
-// and fuzz targets to hold the fast code against. ASCII only: the fuzz build
-// compiles it without the GBK execution character set.
+// The core's rules written the plain way, one step after another, for tests,
+// fuzz targets and the end-to-end oracle to hold the program against: the one
+// statement of the reading rules and the field rule that they all share.
+// ASCII only: the fuzz build compiles it without the GBK execution character
+// set.
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -61,6 +63,41 @@ inline bool IsRecord(std::string_view line) {
     if (line[i] != ' ' && line.substr(i, 2) != "\xA1\xA1") return true;
   }
   return false;
+}
+
+// Field 1 and, when a separator follows it, the rest without separators.
+struct Split {
+  std::string word;
+  std::string rest;
+  bool hasRest = false;
+};
+
+inline Split SplitPlainly(std::string_view text, char separator) {
+  Split s;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == separator) ++i;
+  while (i < text.size() && text[i] != separator) s.word += text[i++];
+  s.hasRest = i < text.size();
+  for (; i < text.size(); ++i) {
+    if (text[i] != separator) s.rest += text[i];
+  }
+  return s;
+}
+
+// A record's two fields: the mnemonic, and the description, which is the
+// mnemonic itself when no space follows it.
+inline std::string Mnemonic(std::string_view record) { return SplitPlainly(record, ' ').word; }
+inline std::string Description(std::string_view record) {
+  Split s = SplitPlainly(record, ' ');
+  return s.hasRest ? s.rest : s.word;
+}
+
+// A search result's line: the mnemonic padded to 15 bytes, the description
+// and CR LF.
+inline std::string ResultLine(std::string_view record) {
+  std::string line = Mnemonic(record);
+  if (line.size() < 15) line.resize(15, ' ');
+  return line + Description(record) + "\r\n";
 }
 
 // The records a load makes of a file's bytes.
@@ -131,10 +168,9 @@ inline std::string Search(const Texts& records, std::string_view query, int fiel
   const std::size_t count = records.size();
   for (std::size_t p = 0; p < count && p < records.size(); ++p) {
     const std::string record = records[p];
-    if (FindText(TakeField(FoldInitials(record), " ", field), query, 0) != -1) {
-      result += PadRight(TakeField(record, " ", kMnemonicField), " ", 15) +
-                TakeField(record, " ", kDescriptionField) + "\r\n";
-    }
+    const std::string folded = FoldInitials(record);
+    const std::string tested = field == kMnemonicField ? Mnemonic(folded) : Description(folded);
+    if (FindText(tested, query, 0) != -1) result += ResultLine(record);
     pump.ProcessPendingEvents();
   }
   return result;
