@@ -10,6 +10,7 @@
 #include "resources/resources.h"
 #include "skin/skin.h"
 #include "skin/skin_platform_win.h"
+#include "tests/support/folders_win.h"
 #include "win32/encoding_win.h"
 
 namespace quenstrel {
@@ -21,25 +22,6 @@ std::wstring ProgramFolder() {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   return Folder(self);
-}
-
-void RemoveTree(const std::wstring& dir) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = dir + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryW(dir.c_str());
 }
 
 // Wine keeps a library file locked after a load that failed for a missing
@@ -117,17 +99,14 @@ class RedirectedPlatform : public WindowsSkinPlatform {
 class SkinOnWindows : public testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
     GetCurrentDirectoryW(MAX_PATH, originalCwd);
-    SweepStaleTrees(temp);
-    static int serial = 0;
-    root = std::wstring(temp) + L"quenstrel-skin-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++serial);
+    SweepStaleTrees(TemporaryFolder());
+    root = FreshFolder(L"quenstrel-skin-");
+    ASSERT_FALSE(root.empty());
     run = root + L"\\\x7A0B\x5E8F";     // 程序
     system = root + L"\\\x7CFB\x7EDF";  // 系统
     cwd = root + L"\\\x5F53\x524D";     // 当前
-    for (const std::wstring& dir : {root, run, system, cwd}) {
+    for (const std::wstring& dir : {run, system, cwd}) {
       ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr)) << GbkFromWide(dir);
     }
     platform.runDirectory = GbkFromWide(run);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/folders_win.h"
 #include "win32/encoding_win.h"
 
 namespace quenstrel {
@@ -16,34 +17,12 @@ namespace {
 class WindowsFileSystemTest : public testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    static int serial = 0;
-    dir = std::wstring(temp) + L"quenstrel-\x76EE\x5F55-" + std::to_wstring(GetCurrentProcessId()) +
-          L"-" + std::to_wstring(++serial);
-    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    dir = FreshFolder(L"quenstrel-\x76EE\x5F55-");
+    ASSERT_FALSE(dir.empty());
     target = GbkFromWide(dir) + "\\汇编指令集.txt";
   }
-  void TearDown() override {
-    for (const std::wstring& name : Names()) {
-      const std::wstring path = dir + L"\\" + name;
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(path.c_str());
-    }
-    RemoveDirectoryW(dir.c_str());
-  }
-  std::vector<std::wstring> Names() {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::wstring name = data.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-  }
+  void TearDown() override { RemoveTree(dir); }
+  std::vector<std::wstring> Names() { return FolderNames(dir); }
   // Opens the target without sharing, as another program might.
   HANDLE HoldExclusively() {
     return CreateFileW(WideFromGbk(target).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -221,8 +200,7 @@ TEST(WindowsRunDirectory, IsTheFolderOfTheProgramWithoutSeparator) {
 // characters, and the catalogue, its temporary files and the skin library
 // reach the folder by its exact name.
 TEST(WindowsRunDirectory, AFolderGbkCannotSpellIsReachedByItsExactName) {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
+  const std::wstring temp = TemporaryFolder();
   struct Case {
     std::wstring name;
     std::string spelled;
@@ -236,7 +214,7 @@ TEST(WindowsRunDirectory, AFolderGbkCannotSpellIsReachedByItsExactName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(GbkFromWide(c.name));
-    const std::wstring dir = std::wstring(temp) + L"quenstrel-" + c.name;
+    const std::wstring dir = temp + L"quenstrel-" + c.name;
     CreateDirectoryW(dir.c_str(), nullptr);
     WindowsFileSystem fs(dir);
     const std::string run = fs.RunDirectory();

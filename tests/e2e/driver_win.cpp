@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/win32/control_ids.h"
+#include "tests/support/folders_win.h"
 #include "win32/encoding_win.h"
 
 namespace quenstrel::e2e {
@@ -15,38 +16,6 @@ namespace {
 constexpr UINT kSendTimeoutMs = 30000;
 
 std::wstring Widen(const char* ascii) { return std::wstring(ascii, ascii + strlen(ascii)); }
-
-std::wstring FreshDirectory() {
-  static unsigned counter = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  for (;;) {
-    std::wstring dir = std::wstring(temp) + L"quenstrel-e2e-" +
-                       std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
-    if (CreateDirectoryW(dir.c_str(), nullptr)) return dir;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return {};
-  }
-}
-
-void RemoveDirectoryTree(const std::wstring& dir) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = dir + L"\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveDirectoryTree(path);
-      } else {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryW(dir.c_str());
-}
 
 struct Search {
   DWORD processId;
@@ -93,7 +62,8 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
-RunningApp::RunningApp(std::optional<std::string> catalogue) : runDirectory_(FreshDirectory()) {
+RunningApp::RunningApp(std::optional<std::string> catalogue)
+    : runDirectory_(FreshFolder(L"quenstrel-e2e-")) {
   CopyIn(BuildTreePath(QUENSTREL_PROGRAM), L"Quenstrel.exe");
   if (catalogue) WriteWholeFile(runDirectory_ + L"\\" + kCatalogueName, *catalogue);
 }
@@ -106,7 +76,7 @@ RunningApp::~RunningApp() {
   // themselves, and a close under Xvfb waits two seconds for a window
   // manager that is not there.
   Kill();
-  if (ownsDirectory_) RemoveDirectoryTree(runDirectory_);
+  if (ownsDirectory_) RemoveTree(runDirectory_);
 }
 
 void RunningApp::Kill() {
@@ -126,10 +96,9 @@ bool RunningApp::Start(int listCount, int timeoutMs) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   // Started from another directory: the program must find its files beside itself.
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
+  const std::wstring elsewhere = TemporaryFolder();
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      temp, &startup, &info)) {
+                      elsewhere.c_str(), &startup, &info)) {
     return false;
   }
   CloseHandle(info.hThread);

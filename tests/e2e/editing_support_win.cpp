@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "shell/win32/control_ids.h"
 #include "win32/encoding_win.h"
@@ -32,20 +31,6 @@ std::vector<std::string> LinesOf(const std::vector<Record>& records) {
   std::vector<std::string> lines;
   for (const Record& record : records) lines.push_back(record.line);
   return lines;
-}
-
-std::vector<std::wstring> FolderNames(const std::wstring& dir) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::optional<unsigned long long> LastWriteTime(const std::wstring& path) {

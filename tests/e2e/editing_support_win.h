@@ -8,6 +8,7 @@
 
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/oracle.h"
+#include "tests/support/folders_win.h"
 
 namespace quenstrel::e2e {
 
@@ -15,8 +16,6 @@ namespace quenstrel::e2e {
 std::string FileOf(const std::vector<std::string>& lines);
 std::vector<std::string> LinesOf(const std::vector<Record>& records);
 
-// The names in a folder, sorted.
-std::vector<std::wstring> FolderNames(const std::wstring& dir);
 std::optional<unsigned long long> LastWriteTime(const std::wstring& path);
 
 // The list's items and the count caption.
