@@ -16,8 +16,8 @@ cmake --build "$dir" >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_load fuzz_take_field fuzz_fold fuzz_character_wise fuzz_find_pad fuzz_sort
-    fuzz_search fuzz_editing fuzz_encoding)
+  # Every target, as fuzz/CMakeLists.txt lists them.
+  mapfile -t targets <"$dir/targets.txt"
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
