@@ -26,8 +26,7 @@ inline void AddLane(const Byte* p, const Avx2Wanted& w, int shift, Masks& m) {
       _mm256_cmpeq_epi8(_mm256_subs_epu8(_mm256_sub_epi8(v, w.low1), w.span1), zero);
   AddMasks(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)),
            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, w.first))),
-           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(in0, in1))), shift,
-           m);
+           static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(in0, in1))), shift, m);
 }
 
 Masks Avx2Masks(const Byte* block, std::size_t r, const Byte* low, const Query& q) {

@@ -71,16 +71,16 @@ TEST(FoldedMatch, FindsTheQueryInTheFoldWithoutSpaces) {
       {"jcq", " " + kJi + kCun + "x" + kQi, false},
       {"cq", kCun + kQi, true},
       {"jq", kJi + kCun + kQi, false},
-      {"j", "\xA1j", true},          // the copied pair's trail byte is in the fold
+      {"j", "\xA1j", true},  // the copied pair's trail byte is in the fold
       {"j", "\xA1j" + kJi, true},
-      {"\xA1", "a\xA1j", true},      // and so is its lead byte
+      {"\xA1", "a\xA1j", true},  // and so is its lead byte
       {"\xA1j", "a\xA1j", true},
       {"\xA1j", kDun + "\xA1j", true},
       {"\xA1\xA2j", kDun + kJi, true},
-      {"cq", kJi + "\xBC", false},   // a lone lead byte at the end stays
+      {"cq", kJi + "\xBC", false},  // a lone lead byte at the end stays
       {"\xBC", kJi + "\xBC", true},
       {"a\xBC", "a\xBC", true},
-      {"j", "\x80" + kJi, false},    // 80 BC is one pair, C4 a lone byte
+      {"j", "\x80" + kJi, false},  // 80 BC is one pair, C4 a lone byte
       // Pairs across the first block's end, and the query across it.
       {"jcq", padding + kJi + kCun + kQi, true},
       {"ajcq", padding.substr(1) + kJi + kCun + kQi, true},
@@ -106,10 +106,11 @@ TEST(FoldedMatch, AgreesWithFoldingOnRandomTexts) {
   // Pieces that meet in every way: letters of the rows looked up and of
   // others, pairs without letters, lone high bytes, trail-range ASCII.
   const std::vector<std::string> pieces = {
-      kJi, kCun, kQi, kDun, "\xD8\xA1", "\xF7\xFE", "\xBB\xF7", "\xBF\xA5", "j", "c", "q",
-      "a", " ", "  ", "\x80", "\xFF", "\xA1", "\x40", "\x7E", ".", "\x00"};
-  const std::vector<std::string> queries = {"j", "jc", "jcq", "cq", "q", "a", "ja", "\xA1", "\xA1j",
-                                            "\x80", "jj", "qq", "\xFF", "\x7E", "za"};
+      kJi, kCun, kQi,  kDun,   "\xD8\xA1", "\xF7\xFE", "\xBB\xF7", "\xBF\xA5", "j", "c",   "q",
+      "a", " ",  "  ", "\x80", "\xFF",     "\xA1",     "\x40",     "\x7E",     ".", "\x00"};
+  const std::vector<std::string> queries = {"j",  "jc", "jcq",  "cq",    "q",
+                                            "a",  "ja", "\xA1", "\xA1j", "\x80",
+                                            "jj", "qq", "\xFF", "\x7E",  "za"};
   std::mt19937 random(11);
   int found = 0;
   for (int round = 0; round < 20000; ++round) {

@@ -91,9 +91,8 @@ QUENSTREL_SSE2_FUNCTION inline void AddChunk(const Byte* p, const Sse2Wanted& w,
 
 // A block shorter than sixteen bytes, read as the sixteen bytes that end
 // with it when they lie at or after `low`.
-QUENSTREL_SSE2_FUNCTION inline Masks ShortMasks(const Byte* block, std::size_t r,
-                                                const Byte* low, const Query& q,
-                                                const Sse2Wanted& w) {
+QUENSTREL_SSE2_FUNCTION inline Masks ShortMasks(const Byte* block, std::size_t r, const Byte* low,
+                                                const Query& q, const Sse2Wanted& w) {
   const int shift = static_cast<int>(kChunk - r);
   if (block < low + shift) return PlainMasks(block, r, q);
   Masks m;
@@ -102,8 +101,8 @@ QUENSTREL_SSE2_FUNCTION inline Masks ShortMasks(const Byte* block, std::size_t r
 }
 
 // The masks of a block, sixteen bytes at a time.
-QUENSTREL_SSE2_FUNCTION inline Masks Sse2Masks(const Byte* block, std::size_t r,
-                                               const Byte* low, const Query& q) {
+QUENSTREL_SSE2_FUNCTION inline Masks Sse2Masks(const Byte* block, std::size_t r, const Byte* low,
+                                               const Query& q) {
   const Sse2Wanted w = Sse2WantedOf(q);
   if (r < kChunk) return ShortMasks(block, r, low, q, w);
   // Four loads whatever the length, the last ones overlapping: no branch on

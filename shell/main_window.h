@@ -16,7 +16,8 @@ class MainWindow : public EditorView, public EventPump {
   virtual std::string QueryText() = 0;
   virtual void FocusQuery() = 0;
 
-  // 编辑框_功能 (reading it is EditorView::DescriptionText). Replaces the whole text; the box shows it from its start.
+  // 编辑框_功能 (reading it is EditorView::DescriptionText). Replaces the whole text; the box shows
+  // it from its start.
   virtual void SetDescriptionText(const std::string& text) = 0;
   // Inserts at the end; the box ends scrolled to its last line.
   virtual void AppendDescriptionText(const std::string& text) = 0;

@@ -1,4 +1,5 @@
 #include "shell/win32/controls_win.h"
+// Its own header, shared by every control kind.
 
 #include <windows.h>
 
@@ -71,7 +72,8 @@ bool Control::CreateOwn(const wchar_t* className, unsigned long style, unsigned 
   // The procedure ties the window to `this` at WM_NCCREATE.
   HMENU id = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(setup.id)) : nullptr;
   return CreateWindowExW(exStyle, className, caption.c_str(), style, setup.x, setup.y, setup.width,
-                         setup.height, setup.parent, id, GetModuleHandleW(nullptr), this) != nullptr;
+                         setup.height, setup.parent, id, GetModuleHandleW(nullptr),
+                         this) != nullptr;
 }
 
 }  // namespace quenstrel

@@ -1,4 +1,5 @@
 #include "shell/win32/controls_win.h"
+// Its own header, shared by every control kind.
 
 #include <windows.h>
 

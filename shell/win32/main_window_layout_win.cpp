@@ -1,4 +1,5 @@
 #include "shell/win32/main_window_win.h"
+// Its own header: the layout is the rest of Win32MainWindow.
 
 #include "shell/win32/control_ids.h"
 

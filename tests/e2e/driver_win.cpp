@@ -106,13 +106,15 @@ bool RunningApp::Start(int listCount, int timeoutMs) {
   threadId_ = info.dwThreadId;
   // A program that crashes while loading ends the wait at once.
   bool ended = false;
-  const bool shown = WaitUntil([&] {
-    if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) return ended = true;
-    Search search{info.dwProcessId, nullptr};
-    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
-    window_ = search.found;
-    return window_ && IsWindowVisible(window_) && (listCount < 0 || ListCount() == listCount);
-  }, timeoutMs);
+  const bool shown = WaitUntil(
+      [&] {
+        if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) return ended = true;
+        Search search{info.dwProcessId, nullptr};
+        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+        window_ = search.found;
+        return window_ && IsWindowVisible(window_) && (listCount < 0 || ListCount() == listCount);
+      },
+      timeoutMs);
   return shown && !ended;
 }
 

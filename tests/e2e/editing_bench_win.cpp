@@ -13,9 +13,9 @@
 
 #include "shell/win32/control_ids.h"
 #include "tests/e2e/driver_win.h"
-#include "tests/e2e/timing_win.h"
 #include "tests/e2e/editing_support_win.h"
 #include "tests/e2e/oracle.h"
+#include "tests/e2e/timing_win.h"
 
 namespace quenstrel::e2e {
 namespace {

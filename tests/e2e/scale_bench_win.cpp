@@ -16,8 +16,8 @@
 #include "resources/resources.h"
 #include "shell/win32/control_ids.h"
 #include "tests/e2e/driver_win.h"
-#include "tests/e2e/timing_win.h"
 #include "tests/e2e/editing_support_win.h"
+#include "tests/e2e/timing_win.h"
 
 namespace quenstrel::e2e {
 namespace {
