@@ -11,7 +11,7 @@ packages=(
   libpng-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 mingw-w64-tools libz-mingw-w64-dev
   wine wine32:i386 xvfb xauth x11-apps x11-utils xdotool imagemagick
-  fonts-wqy-microhei locales dpkg-dev clang libclang-rt-dev
+  fonts-wqy-microhei locales dpkg-dev clang libclang-rt-dev clang-format
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

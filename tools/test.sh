@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds both configurations and runs every test suite:
-# the unit tests natively, then the same tests and the end-to-end tests as
-# Windows programs under Wine, then the release made twice in two folders.
+# Sets up the machine, checks the sources' formatting, builds both
+# configurations and runs every test suite: the unit tests natively, then the
+# same tests and the end-to-end tests as Windows programs under Wine, then the
+# release made twice in two folders.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 start=$(date +%s)
 
 tools/setup.sh
+
+echo "== sources formatted as .clang-format says"
+tools/check_format.sh
 
 echo "== native build and tests"
 tools/build.sh native
