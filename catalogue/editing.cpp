@@ -138,9 +138,9 @@ bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) 
     SortTexts(records, SortOrder::kDescending);
     std::string fileText;
     // Removing a record moves every record behind it, so removals wait until
-    // an event could see the catalogue: one move per waiting event instead of
-    // one per removed record. An event still sees the list reduced by every
-    // record removed so far.
+    // an event could see the catalogue: the pump applies them just before it
+    // runs one. One move per waiting event instead of one per removed record,
+    // and an event still sees the list reduced by every record removed so far.
     RemovalQueue removals(records);
     const std::function<void()> applyRemovals = [&removals] { removals.Apply(); };
     // From the last position to the first: ascending order. A removal moves
