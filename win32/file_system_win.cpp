@@ -148,7 +148,7 @@ void RemoveStaleTemporaries(const std::wstring& target) {
 
 // The whole file, read sharing everything, so that a reader never keeps
 // another program from saving.
-std::optional<std::string> ReadWhole(const std::wstring& path) {
+std::optional<std::string> ReadOnce(const std::wstring& path) {
   Handle file(CreateFileW(path.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -168,6 +168,22 @@ std::optional<std::string> ReadWhole(const std::wstring& path) {
   return bytes;
 }
 
+// The whole file, after the retries that a file an antivirus or indexer
+// holds for a moment deserves: a command must not take a busy file for an
+// unreadable one.
+std::optional<std::string> ReadWhole(const std::wstring& path) {
+  for (int attempt = 0;; ++attempt) {
+    std::optional<std::string> bytes = ReadOnce(path);
+    if (bytes) return bytes;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const bool directory =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attempt + 1 >= kMoveAttempts || !IsTransient(error) || directory) return std::nullopt;
+    Sleep(kMovePauseMs);
+  }
+}
+
 bool Missing(const std::wstring& path) {
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD error = GetLastError();
@@ -178,14 +194,10 @@ bool Missing(const std::wstring& path) {
 // nothing when it cannot be read, after the retries a held file deserves.
 std::optional<bool> Holds(const std::wstring& path, std::optional<std::string_view> expected) {
   if (!expected) return Missing(path);
-  for (int attempt = 0;; ++attempt) {
-    const std::optional<std::string> bytes = ReadWhole(path);
-    if (bytes) return *bytes == *expected;
-    const DWORD error = GetLastError();
-    if (Missing(path)) return false;
-    if (attempt + 1 >= kMoveAttempts || !IsTransient(error)) return std::nullopt;
-    Sleep(kMovePauseMs);
-  }
+  const std::optional<std::string> bytes = ReadWhole(path);
+  if (bytes) return *bytes == *expected;
+  if (Missing(path)) return false;
+  return std::nullopt;
 }
 
 // The folder of the program file, exactly as Windows spells it.

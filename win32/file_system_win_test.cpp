@@ -107,6 +107,33 @@ TEST_F(WindowsFileSystemTest, AFileHeldWithoutSharingIsUnreadableAndNotReplaced)
   EXPECT_EQ(Names().size(), 1u);
 }
 
+DWORD WINAPI CloseSoon(void* handle) {
+  Sleep(150);
+  CloseHandle(static_cast<HANDLE>(handle));
+  return 0;
+}
+
+// An antivirus or indexer holds a file for a moment: reading waits for it
+// instead of taking the file for unreadable, and so does a save.
+TEST_F(WindowsFileSystemTest, AFileHeldForAMomentIsStillReadAndReplaced) {
+  ASSERT_EQ(Replace("old\r\n"), ReplaceResult::kReplaced);
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "read");
+    HANDLE held = HoldExclusively();
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    HANDLE release = CreateThread(nullptr, 0, CloseSoon, held, 0, nullptr);
+    ASSERT_NE(release, nullptr);
+    if (save) {
+      EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", "old\r\n"), ReplaceResult::kReplaced);
+    } else {
+      EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("old\r\n"));
+    }
+    WaitForSingleObject(release, INFINITE);
+    CloseHandle(release);
+  }
+  EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("new\r\n"));
+}
+
 TEST_F(WindowsFileSystemTest, ADirectoryExistsButIsNeitherReadNorReplaced) {
   ASSERT_TRUE(CreateDirectoryW(WideFromGbk(target).c_str(), nullptr));
   EXPECT_TRUE(fs.Exists(target));
