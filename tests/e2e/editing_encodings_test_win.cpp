@@ -91,13 +91,7 @@ TEST(OtherEncodingsTest, AFileTheLoadCouldNotTakeInWholeIsLeftByteForByte) {
     SCOPED_TRACE(c.what);
     RunningApp app(c.file);
     ASSERT_TRUE(app.Start(c.listed));
-    for (const EditCommand& command : kEditCommands) {
-      SCOPED_TRACE(command.what);
-      PrepareCommand(app, command);
-      const Snapshot before = TakeSnapshot(app);
-      ASSERT_TRUE(Click(app, command.button));
-      ExpectUnchanged(app, before);
-    }
+    ExpectEveryCommandChangesNothing(app);
     EXPECT_EQ(app.CatalogueBytes(), c.file);
     ExpectAnswers(app);
   }

@@ -14,18 +14,12 @@ namespace {
 
 namespace id = control_id;
 
-std::wstring PreparedFolder(const wchar_t* variable) {
-  wchar_t value[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableW(variable, value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
-}
-
 // Each edit reaches the file the link names, replaced in its own folder,
 // and the program reads it back through the link.
 TEST(LinkedCatalogueTest, EditsReachTheFileTheLinkNames) {
   for (const wchar_t* variable :
        {L"QUENSTREL_E2E_LINKED_RELATIVE", L"QUENSTREL_E2E_LINKED_ABSOLUTE"}) {
-    const std::wstring dir = PreparedFolder(variable);
+    const std::wstring dir = EnvironmentText(variable);
     SCOPED_TRACE(std::string(variable, variable + wcslen(variable)));
     ASSERT_FALSE(dir.empty()) << "not set: run through editing_links.sh, which prepares it";
     const std::wstring shared = dir + L"\\shared\\" + kCatalogueName;

@@ -5,23 +5,8 @@
 #   editing_links.sh e2e_editing_link_test.exe Quenstrel.exe CATALOGUE
 set -euo pipefail
 test_exe=$1 program=$2 catalogue=$3
-root=$(cd "$(dirname "$0")/../.." && pwd)
-wine_run="$root/tools/wine-run.sh"
-name="汇编指令集.txt"
-
-source "$root/tools/xvfb.sh"   # sets its own trap: ours, below, replaces it
-work=$(mktemp -d /tmp/quenstrel-links.XXXXXX)
-cleanup() {
-  rm -rf "$work"
-  if [ -n "${quenstrel_xvfb_pid:-}" ]; then kill "$quenstrel_xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "editing_links: $*" >&2
-  exit 1
-}
-
-windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+source "$(dirname "$0")/prepared_folders.sh" editing_links
+name=$catalogue_name
 
 # linked KIND LINK-TEXT: a run folder with the program and a link, and the
 # shared folder with the file it names.

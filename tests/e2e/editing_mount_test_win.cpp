@@ -14,12 +14,6 @@ namespace {
 
 namespace id = control_id;
 
-std::wstring PreparedFolder(const wchar_t* variable) {
-  wchar_t value[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableW(variable, value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
-}
-
 // The fault is really there: a file the size of the catalogue cannot be
 // written into the folder.
 bool FolderRefusesACatalogue(const std::wstring& dir) {
@@ -44,7 +38,7 @@ TEST(UnwritableFolderTest, EveryCommandFailsAndLeavesTheFolderAsItWas) {
       {L"QUENSTREL_E2E_FULL", true},
   };
   for (const Folder& folder : folders) {
-    const std::wstring dir = PreparedFolder(folder.variable);
+    const std::wstring dir = EnvironmentText(folder.variable);
     SCOPED_TRACE(std::string(folder.variable, folder.variable + wcslen(folder.variable)));
     ASSERT_FALSE(dir.empty()) << "not set: run through editing_mounts.sh, which prepares it";
     ASSERT_TRUE(FolderRefusesACatalogue(dir)) << "the folder takes a catalogue: no fault";
@@ -59,13 +53,7 @@ TEST(UnwritableFolderTest, EveryCommandFailsAndLeavesTheFolderAsItWas) {
     ASSERT_TRUE(app.Start(223));
     EXPECT_TRUE(ShownBy(app) == ShownFor(shown));
     EXPECT_EQ(FolderNames(dir), names);  // a first run could not create the file
-    for (const EditCommand& command : kEditCommands) {
-      SCOPED_TRACE(command.what);
-      PrepareCommand(app, command);
-      const Snapshot before = TakeSnapshot(app);
-      ASSERT_TRUE(Click(app, command.button));
-      ExpectUnchanged(app, before);
-    }
+    ExpectEveryCommandChangesNothing(app);
     ExpectAnswers(app);
     ASSERT_TRUE(app.Start(223));
     EXPECT_TRUE(ShownBy(app) == ShownFor(shown));

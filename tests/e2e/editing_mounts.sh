@@ -8,46 +8,33 @@
 # A fault that cannot be set up fails the test, loudly.
 set -euo pipefail
 test_exe=$1 program=$2 catalogue=$3
-root=$(cd "$(dirname "$0")/../.." && pwd)
-wine_run="$root/tools/wine-run.sh"
-catalogue_name="汇编指令集.txt"
-
-source "$root/tools/xvfb.sh"   # sets its own trap: ours, below, replaces it
-work=$(mktemp -d /tmp/quenstrel-mounts.XXXXXX)
+source "$(dirname "$0")/prepared_folders.sh" editing_mounts
 mounts=()
-cleanup() {
+before_cleanup() {
   local i
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
   done
-  rm -rf "$work"
-  if [ -n "${quenstrel_xvfb_pid:-}" ]; then kill "$quenstrel_xvfb_pid" 2>/dev/null || true; fi
 }
-trap cleanup EXIT
-fail() {
-  echo "editing_mounts: CANNOT SET UP THE FAULT: $*" >&2
-  exit 1
-}
-[ "$(id -u)" = 0 ] || fail "mounting needs root"
-
-windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
+fault() { fail "CANNOT SET UP THE FAULT: $*"; }
+[ "$(id -u)" = 0 ] || fault "mounting needs root"
 
 read_only() {
   local dir="$work/$1" with_file=$2
   mkdir "$dir"
   cp "$program" "$dir/Quenstrel.exe"
   if [ "$with_file" = yes ]; then cp "$catalogue" "$dir/$catalogue_name"; fi
-  mount --bind "$dir" "$dir" || fail "mount --bind $dir"
+  mount --bind "$dir" "$dir" || fault "mount --bind $dir"
   mounts+=("$dir")
-  mount -o remount,bind,ro "$dir" || fail "remount read-only $dir"
-  if touch "$dir/probe" 2>/dev/null; then fail "$dir is still writable"; fi
+  mount -o remount,bind,ro "$dir" || fault "remount read-only $dir"
+  if touch "$dir/probe" 2>/dev/null; then fault "$dir is still writable"; fi
 }
 
 nearly_full() {
   local dir="$work/$1" with_file=$2
   mkdir "$dir"
   local kib=$(( ($(stat -c %s "$program") + $(stat -c %s "$catalogue")) / 1024 + 256 ))
-  mount -t tmpfs -o "size=${kib}k" tmpfs "$dir" || fail "mount tmpfs on $dir"
+  mount -t tmpfs -o "size=${kib}k" tmpfs "$dir" || fault "mount tmpfs on $dir"
   mounts+=("$dir")
   cp "$program" "$dir/Quenstrel.exe"
   if [ "$with_file" = yes ]; then cp "$catalogue" "$dir/$catalogue_name"; fi
@@ -56,7 +43,7 @@ nearly_full() {
   local free
   free=$(( $(stat -f -c '%a * %S' "$dir") ))
   [ "$free" -gt 0 ] && [ "$free" -lt "$(stat -c %s "$catalogue")" ] ||
-    fail "$dir has $free bytes free, not a little less than a catalogue"
+    fault "$dir has $free bytes free, not a little less than a catalogue"
 }
 
 read_only readonly-empty no

@@ -108,6 +108,22 @@ void ExpectAnswers(const RunningApp& app) {
     EXPECT_NE(line.mnemonic.find("WAIT"), std::string::npos);
 }
 
+void ExpectEveryCommandChangesNothing(const RunningApp& app) {
+  for (const EditCommand& command : kEditCommands) {
+    SCOPED_TRACE(command.what);
+    PrepareCommand(app, command);
+    const Snapshot before = TakeSnapshot(app);
+    ASSERT_TRUE(Click(app, command.button));
+    ExpectUnchanged(app, before);
+  }
+}
+
+std::wstring EnvironmentText(const wchar_t* name) {
+  std::vector<wchar_t> value(32768);
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), 32768);
+  return std::wstring(value.data(), length < 32768 ? length : 0);
+}
+
 HeldFile::HeldFile(const std::wstring& path, bool sharedRead) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE inputRead = nullptr, outputRead = nullptr, outputWrite = nullptr;

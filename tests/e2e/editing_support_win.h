@@ -58,6 +58,12 @@ bool Click(const RunningApp& app, int buttonId, unsigned timeoutMs = 60000);
 void ExpectUnchanged(const RunningApp& app, const Snapshot& before);
 // Typing into the query box still shows its result within a few seconds.
 void ExpectAnswers(const RunningApp& app);
+// Add, modify "WAIT" and delete "WAIT" each write nothing, say nothing and
+// change nothing the user sees.
+void ExpectEveryCommandChangesNothing(const RunningApp& app);
+
+// A variable of the environment a script set for the test ("" when unset).
+std::wstring EnvironmentText(const wchar_t* name);
 
 // A file held open by another program (e2e_holder) until released: without
 // sharing, or shared for reading only.

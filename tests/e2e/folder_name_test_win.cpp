@@ -16,15 +16,9 @@ namespace {
 
 namespace id = control_id;
 
-std::wstring Variable(const wchar_t* name) {
-  std::vector<wchar_t> value(32768);
-  const DWORD length = GetEnvironmentVariableW(name, value.data(), 32768);
-  return std::wstring(value.data(), length < 32768 ? length : 0);
-}
-
 std::vector<std::wstring> Folders() {
   std::vector<std::wstring> folders;
-  const std::wstring list = Variable(L"QUENSTREL_E2E_FOLDERS");
+  const std::wstring list = EnvironmentText(L"QUENSTREL_E2E_FOLDERS");
   for (std::size_t start = 0; start < list.size();) {
     std::size_t end = list.find(L';', start);
     if (end == std::wstring::npos) end = list.size();
@@ -39,7 +33,7 @@ std::vector<std::wstring> Folders() {
 TEST(FolderNameTest, TheProgramWorksInAFolderGbkCannotSpell) {
   const std::vector<std::wstring> folders = Folders();
   ASSERT_EQ(folders.size(), 2u) << "not set: run through folder_names.sh, which prepares them";
-  const bool shortNames = Variable(L"QUENSTREL_E2E_SHORT_NAMES") == L"yes";
+  const bool shortNames = EnvironmentText(L"QUENSTREL_E2E_SHORT_NAMES") == L"yes";
   for (const std::wstring& dir : folders) {
     SCOPED_TRACE(std::string(shortNames ? "short names, " : "no short names, ") +
                  std::to_string(dir.size()));

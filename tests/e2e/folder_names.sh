@@ -9,29 +9,15 @@
 #   folder_names.sh e2e_folder_name_test.exe Quenstrel.exe skin_fixture.dll
 set -euo pipefail
 test_exe=$1 program=$2 skin=$3
-root=$(cd "$(dirname "$0")/../.." && pwd)
-wine_run="$root/tools/wine-run.sh"
+source "$(dirname "$0")/prepared_folders.sh" folder_names
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
-catalogue_name="汇编指令集.txt"
 names=("한국어" "Łódź")
-
-source "$root/tools/xvfb.sh"   # sets its own trap: ours, below, replaces it
-work=$(mktemp -d /tmp/quenstrel-names.XXXXXX)
 chmod 755 "$work"
-cleanup() {
+before_cleanup() {
   wineserver -k 2>/dev/null || true   # none may outlive the test without its override
   chmod 755 "$work/hidden" 2>/dev/null || true
-  rm -rf "$work"
-  if [ -n "${quenstrel_xvfb_pid:-}" ]; then kill "$quenstrel_xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "folder_names: $*" >&2
-  exit 1
 }
 [ "$(id -u)" = 0 ] || fail "hiding the short names needs root"
-
-windows_path() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 
 # folders KIND: the program and the stand-in skin library in each named folder.
 folders() {
