@@ -15,6 +15,8 @@ Usage: gen_gbk_table.py OUT | gen_gbk_table.py --check FILE
 import struct
 import sys
 
+import generated_file
+
 FIRST_LEAD, LAST_LEAD = 0x81, 0xFE
 FIRST_TRAIL, LAST_TRAIL = 0x40, 0xFE
 TRAILS = LAST_TRAIL - FIRST_TRAIL + 1
@@ -45,19 +47,7 @@ def build():
 
 
 def main(argv):
-    data = build()
-    if len(argv) == 3 and argv[1] == '--check':
-        with open(argv[2], 'rb') as f:
-            same = f.read() == data
-        if not same:
-            print(f'{argv[2]} differs from what {argv[0]} writes', file=sys.stderr)
-        return 0 if same else 1
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    with open(argv[1], 'wb') as f:
-        f.write(data)
-    return 0
+    return generated_file.write_or_check(build(), argv, __doc__)
 
 
 if __name__ == '__main__':

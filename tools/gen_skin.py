@@ -7,6 +7,8 @@
 import math
 import struct
 import sys
+
+import generated_file
 import zlib
 
 FILE_SIZE = 20275  # the size the program hands to the skin library
@@ -196,19 +198,7 @@ def build():
 
 
 def main(argv):
-    data = build()
-    if len(argv) == 3 and argv[1] == '--check':
-        with open(argv[2], 'rb') as f:
-            same = f.read() == data
-        if not same:
-            print(f'{argv[2]} differs from what {argv[0]} writes', file=sys.stderr)
-        return 0 if same else 1
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    with open(argv[1], 'wb') as f:
-        f.write(data)
-    return 0
+    return generated_file.write_or_check(build(), argv, __doc__)
 
 
 if __name__ == '__main__':
