@@ -20,6 +20,16 @@ cp "$program" "$run_dir/Quenstrel.exe"
 fail() { echo "smoke: $*" >&2; exit 1; }
 probe() { "$wine_run" "$probe" "$1" | tr -d '\r'; }
 # Waits until `probe $1` prints $2.
+# The mnemonics the description box lists, once the search has finished.
+expect_mnemonics() {
+  local shown
+  for _ in $(seq 100); do
+    shown=$(probe description | awk '{print $1}' | paste -sd ' ')
+    [ "$shown" = "$1" ] && return
+    sleep 0.1
+  done
+  fail "$2 shows: $(probe description)"
+}
 expect() {
   for _ in $(seq 100); do
     [ "$(probe "$1")" = "$2" ] && return 0
@@ -47,12 +57,7 @@ expect description ""
 
 xdotool type --delay 200 jcq
 xdotool key Return
-for _ in $(seq 100); do
-  [ "$(probe description | awk '{print $1}' | paste -sd ' ')" = "ASSUME BSWAP LAHF OUT SAHF XCHG" ] && break
-  sleep 0.1
-done
-[ "$(probe description | awk '{print $1}' | paste -sd ' ')" = "ASSUME BSWAP LAHF OUT SAHF XCHG" ] ||
-  fail "Enter after jcq shows: $(probe description)"
+expect_mnemonics "ASSUME BSWAP LAHF OUT SAHF XCHG" "Enter after jcq"
 expect focus 105
 
 sleep 0.5
@@ -75,13 +80,7 @@ with_x="CMPXCHG FCLEX FXAM FXCH FXCH JCXZ JECXZ MOVSX MOVZX XADD XCHG XLAT XOR"
 xdotool key --delay 200 Left ctrl+a
 xdotool type --delay 200 x
 expect query x
-# Each mnemonic with an X, once the search has finished.
-for _ in $(seq 100); do
-  [ "$(probe description | awk '{print $1}' | paste -sd ' ')" = "$with_x" ] && break
-  sleep 0.1
-done
-[ "$(probe description | awk '{print $1}' | paste -sd ' ')" = "$with_x" ] ||
-  fail "typing x shows: $(probe description)"
+expect_mnemonics "$with_x" "typing x"   # each mnemonic with an X
 xdotool key --delay 200 Tab
 expect focus 109   # the description box, with its text selected by Tab
 xdotool key --delay 200 ctrl+Home Right ctrl+a
