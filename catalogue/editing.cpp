@@ -43,13 +43,11 @@ bool Edit(EditingContext ctx, const std::function<std::optional<std::string>()>&
                                                                Expected(ctx.catalogue.file))
                                      : ReplaceResult::kFailed;
     if (result != ReplaceResult::kFileChanged) {
-      ctx.view.ClearList();
-      LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view);
+      Reload(ctx, ReadCatalogueFile(ctx.fs));
       return result == ReplaceResult::kReplaced;
     }
   }
-  ctx.view.ClearList();
-  LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view);
+  Reload(ctx, ReadCatalogueFile(ctx.fs));
   return false;
 }
 

@@ -12,14 +12,12 @@
 #include "tests/fakes/fake_catalogue_view.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/scripted_pump.h"
+#include "tests/support/saved_as.h"
 
 namespace quenstrel {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// The bytes of a UTF-8 literal, as an editor saves them.
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 class EditingTest : public testing::Test {
  protected:
@@ -282,8 +280,8 @@ TEST_F(EditingTest, AFileThatKeepsChangingIsGivenUpOnBoundedly) {
 TEST_F(EditingTest, AFileTheLoadCouldNotTakeInWholeIsNeverOverwritten) {
   const std::string files[] = {
       std::string("B  x\r\nA  y\r\n\0C  z\r\n", 20),
-      "\xEF\xBB\xBF" + Utf8(u8"A  寄存器\r\nB  \U0001F600\r\n"),
-      Utf8(u8"A  寄存器\r\nB  \U0001F600\r\n"),
+      "\xEF\xBB\xBF" + Utf8Bytes(u8"A  寄存器\r\nB  \U0001F600\r\n"),
+      Utf8Bytes(u8"A  寄存器\r\nB  \U0001F600\r\n"),
   };
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
@@ -302,18 +300,10 @@ TEST_F(EditingTest, AFileTheLoadCouldNotTakeInWholeIsNeverOverwritten) {
 // Saved by Notepad as UTF-8 or UTF-16: the next edit writes the records as
 // GBK, with the change.
 TEST_F(EditingTest, AnEditWritesAConvertedCatalogueAsGbk) {
-  const std::string utf16 = [] {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : std::u16string(u"B  字节\r\nA  寄存器\r\n")) {
-      bytes += static_cast<char>(c & 0xFF);
-      bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-  }();
   const std::string files[] = {
-      Utf8(u8"B  字节\r\nA  寄存器\r\n"),
-      "\xEF\xBB\xBF" + Utf8(u8"B  字节\r\nA  寄存器\r\n"),
-      utf16,
+      Utf8Bytes(u8"B  字节\r\nA  寄存器\r\n"),
+      "\xEF\xBB\xBF" + Utf8Bytes(u8"B  字节\r\nA  寄存器\r\n"),
+      Utf16Bytes(u"B  字节\r\nA  寄存器\r\n"),
   };
   for (const std::string& file : files) {
     SCOPED_TRACE(file);

@@ -8,23 +8,10 @@
 #include "catalogue/gbk_unicode.h"
 #include "catalogue/record.h"
 #include "resources/resources.h"
+#include "tests/support/saved_as.h"
 
 namespace quenstrel {
 namespace {
-
-// The bytes of a UTF-8 literal, as an editor saves them. Narrow literals in
-// this file are the GBK bytes the program stores.
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
-
-std::string Utf16(std::u16string_view text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
 
 // GBK text written out as UTF-8 through the table, the way Notepad would.
 std::string Utf8FromGbk(std::string_view gbk) {
@@ -70,41 +57,46 @@ TEST(FileEncoding, TakesEachFileAsItsEditorSavedIt) {
   const Case cases[] = {
       {"GBK", record, FileEncoding::kGbk, record, true},
       {"ASCII", "MOV  x\r\n", FileEncoding::kGbk, "MOV  x\r\n", true},
-      {"UTF-8", Utf8(u8"MOV  传送字或字节.\r\n"), FileEncoding::kUtf8, record, true},
-      {"UTF-8 with its mark", "\xEF\xBB\xBF" + Utf8(u8"MOV  传送字或字节.\r\n"),
+      {"UTF-8", Utf8Bytes(u8"MOV  传送字或字节.\r\n"), FileEncoding::kUtf8, record, true},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + Utf8Bytes(u8"MOV  传送字或字节.\r\n"),
        FileEncoding::kUtf8WithMark, record, true},
-      {"UTF-16 LE", Utf16(u"MOV  传送字或字节.\r\n", false), FileEncoding::kUtf16Le, record, true},
-      {"UTF-16 BE", Utf16(u"MOV  传送字或字节.\r\n", true), FileEncoding::kUtf16Be, record, true},
+      {"UTF-16 LE", Utf16Bytes(u"MOV  传送字或字节.\r\n", false), FileEncoding::kUtf16Le, record,
+       true},
+      {"UTF-16 BE", Utf16Bytes(u"MOV  传送字或字节.\r\n", true), FileEncoding::kUtf16Be, record,
+       true},
       {"GBK with a NUL", std::string("A  甲\r\n\0B  乙\r\n", 13), FileEncoding::kGbk, "A  甲\r\n",
        false},
       // Without an ideograph nothing says UTF-8: the bytes stand.
-      {"UTF-8 of Latin only", Utf8(u8"A  café\r\n"), FileEncoding::kGbk, Utf8(u8"A  café\r\n"),
-       true},
-      {"UTF-8 with an emoji", Utf8(u8"A  寄存器😀\r\nB  x\r\n"), FileEncoding::kUtf8,
+      {"UTF-8 of Latin only", Utf8Bytes(u8"A  café\r\n"), FileEncoding::kGbk,
+       Utf8Bytes(u8"A  café\r\n"), true},
+      {"UTF-8 with an emoji", Utf8Bytes(u8"A  寄存器😀\r\nB  x\r\n"), FileEncoding::kUtf8,
        "A  寄存器?\r\nB  x\r\n", false},
       // The euro sign is the lone byte 80 in code page 936, which the text
       // rules take for half a character: GBK has no whole form of it.
-      {"UTF-8 with a euro sign", Utf8(u8"A  价€\r\n"), FileEncoding::kUtf8, "A  价?\r\n", false},
+      {"UTF-8 with a euro sign", Utf8Bytes(u8"A  价€\r\n"), FileEncoding::kUtf8, "A  价?\r\n",
+       false},
       {"UTF-8 mark, then malformed",
        "\xEF\xBB\xBF"
        "A  \xE5\xAF\x84\xC0\x80\xED\xA0\x80 x\r\n",
        FileEncoding::kUtf8WithMark, "A  寄????? x\r\n", false},
-      {"UTF-8 mark and a NUL", "\xEF\xBB\xBF" + Utf8(u8"A  甲\r\n") + std::string(1, '\0') + "B",
+      {"UTF-8 mark and a NUL",
+       "\xEF\xBB\xBF" + Utf8Bytes(u8"A  甲\r\n") + std::string(1, '\0') + "B",
        FileEncoding::kUtf8WithMark, "A  甲\r\n", false},
-      {"UTF-16, a lone surrogate", Utf16(u"A  \xD800x\r\n", false), FileEncoding::kUtf16Le,
+      {"UTF-16, a lone surrogate", Utf16Bytes(u"A  \xD800x\r\n", false), FileEncoding::kUtf16Le,
        "A  ?x\r\n", false},
-      {"UTF-16, a pair", Utf16(u"A  \xD83D\xDE00\r\n", false), FileEncoding::kUtf16Le, "A  ?\r\n",
+      {"UTF-16, a pair", Utf16Bytes(u"A  \xD83D\xDE00\r\n", false), FileEncoding::kUtf16Le,
+       "A  ?\r\n", false},
+      {"UTF-16, U+0000", Utf16Bytes(std::u16string(u"A\0B", 3), false), FileEncoding::kUtf16Le, "A",
        false},
-      {"UTF-16, U+0000", Utf16(std::u16string(u"A\0B", 3), false), FileEncoding::kUtf16Le, "A",
-       false},
-      {"UTF-16, an odd byte", Utf16(u"A", false) + "B", FileEncoding::kUtf16Le, "A?", false},
+      {"UTF-16, an odd byte", Utf16Bytes(u"A", false) + "B", FileEncoding::kUtf16Le, "A?", false},
       // Near misses of UTF-8: overlong, a surrogate, beyond U+10FFFF, cut.
       {"overlong", "A  \xC0\xAF 寄", FileEncoding::kGbk, "A  \xC0\xAF 寄", true},
-      {"surrogate", "A  \xED\xA0\x80 " + Utf8(u8"寄"), FileEncoding::kGbk,
-       "A  \xED\xA0\x80 " + Utf8(u8"寄"), true},
-      {"too high", "\xF4\x90\x80\x80" + Utf8(u8"寄"), FileEncoding::kGbk,
-       "\xF4\x90\x80\x80" + Utf8(u8"寄"), true},
-      {"cut", Utf8(u8"寄") + "\xE5\xAF", FileEncoding::kGbk, Utf8(u8"寄") + "\xE5\xAF", true},
+      {"surrogate", "A  \xED\xA0\x80 " + Utf8Bytes(u8"寄"), FileEncoding::kGbk,
+       "A  \xED\xA0\x80 " + Utf8Bytes(u8"寄"), true},
+      {"too high", "\xF4\x90\x80\x80" + Utf8Bytes(u8"寄"), FileEncoding::kGbk,
+       "\xF4\x90\x80\x80" + Utf8Bytes(u8"寄"), true},
+      {"cut", Utf8Bytes(u8"寄") + "\xE5\xAF", FileEncoding::kGbk, Utf8Bytes(u8"寄") + "\xE5\xAF",
+       true},
       {"empty", "", FileEncoding::kGbk, "", true},
   };
   for (const Case& c : cases) {
@@ -159,8 +151,8 @@ TEST(FileEncoding, TheBuiltInCatalogueComesBackFromEveryEncoding) {
   const std::string files[] = {
       Utf8FromGbk(gbk),
       "\xEF\xBB\xBF" + Utf8FromGbk(gbk),
-      Utf16(Utf16FromGbk(gbk), false),
-      Utf16(Utf16FromGbk(gbk), true),
+      Utf16Bytes(Utf16FromGbk(gbk), false),
+      Utf16Bytes(Utf16FromGbk(gbk), true),
   };
   for (const std::string& file : files) {
     std::string converted;

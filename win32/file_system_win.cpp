@@ -200,6 +200,13 @@ std::optional<bool> Holds(const std::wstring& path, std::optional<std::string_vi
   return std::nullopt;
 }
 
+// Whether `path` is `folder` or lies inside it, in either spelling.
+template <typename Text>
+bool InFolder(const Text& path, const Text& folder) {
+  return !folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '\\');
+}
+
 // The folder of the program file, exactly as Windows spells it.
 std::wstring ProgramFolder() {
   std::vector<wchar_t> buffer(MAX_PATH);
@@ -263,16 +270,12 @@ WindowsFileSystem::WindowsFileSystem(std::wstring runDirectory)
 std::string WindowsFileSystem::RunDirectory() { return runGbk_; }
 
 std::wstring WindowsFileSystem::WidePath(const std::string& path) const {
-  const bool inRunDirectory = !runGbk_.empty() && path.compare(0, runGbk_.size(), runGbk_) == 0 &&
-                              (path.size() == runGbk_.size() || path[runGbk_.size()] == '\\');
-  if (!inRunDirectory) return WideFromGbk(path);
+  if (!InFolder(path, runGbk_)) return WideFromGbk(path);
   return runWide_ + WideFromGbk(std::string_view(path).substr(runGbk_.size()));
 }
 
 std::optional<std::string> WindowsFileSystem::GbkPath(const std::wstring& path) const {
-  const bool inRunDirectory = !runWide_.empty() &&
-                              path.compare(0, runWide_.size(), runWide_) == 0 &&
-                              (path.size() == runWide_.size() || path[runWide_.size()] == L'\\');
+  const bool inRunDirectory = InFolder(path, runWide_);
   const std::wstring_view rest =
       inRunDirectory ? std::wstring_view(path).substr(runWide_.size()) : std::wstring_view(path);
   bool lossless = false;
