@@ -25,14 +25,15 @@ struct GuardFrame {
   std::uint32_t state;  // 1 once an escaping exception was met
 };
 
-// Calls `fn` as stdcall with six 32-bit words. The stack pointer is put back
-// whatever the callee took off, so a library of the wrong convention cannot
-// take the program down with it. An exception that the callee does not
-// handle itself ends the call as an __except would: the callee's frames are
-// unwound (its own cleanup runs), the stack, the callee-saved registers and
-// the exception chain are put back, the x87 unit is reset to the control word
-// it had (and MXCSR, when `sse`), and the result is 0. An ordinary cdecl
-// function to its callers.
+// Calls `fn` as stdcall with six 32-bit words, and hands the caller back the
+// processor state it had, whether the callee returns or an exception escapes
+// it: the stack pointer, whatever the callee took off (so a library of the
+// wrong convention cannot take the program down with it); EBX, ESI, EDI and
+// EBP; the exception chain; a clear direction flag; an empty x87 unit with
+// the control word it had; MXCSR, when `sse`. An exception that the callee
+// does not handle itself ends the call as an __except would: the callee's
+// frames are unwound (its own cleanup runs) and the result is 0. An ordinary
+// cdecl function to its callers.
 extern "C" int quenstrel_CallGuarded(quenstrel::SkinPlatform::Export fn, const std::uint32_t* words,
                                      GuardedOutcome* outcome, std::int32_t sse);
 // The way back from the handler: unwinds to `frame` (unless `record` is null)
@@ -57,8 +58,21 @@ extern "C" EXCEPTION_DISPOSITION __cdecl quenstrel_GuardHandler(EXCEPTION_RECORD
 }
 
 // Frame of quenstrel_CallGuarded, from %ebp: -4 %ebx, -8 %esi, -12 %edi,
-// -16 x87 control word, -20 MXCSR, -36 the GuardFrame. RtlUnwind keeps
-// neither %ebx, %esi nor %edi, so nothing lives in them across it.
+// -16 x87 control word, -20 MXCSR, -24 the exception chain it found, -28 the
+// frame pointer of an enclosing guarded call (or 0), -44 the GuardFrame, four
+// words that belong to no one, and at -84 the callee's six arguments. A
+// callee that writes above its arguments, as if it had more, hits those four
+// words first, and the chain is put back from -24, never from the record.
+// No register survives the callee for certain, not even %ebp: the frame
+// pointer waits in quenstrel_guardFrame, one word for the process, which
+// is enough since the call only ever runs on the window's thread; a nested
+// call keeps the outer value at -28. RtlUnwind keeps neither %ebx, %esi nor
+// %edi either. Both ways back end at .Lquenstrel_guard_return; fninit there
+// drops whatever the callee left on the x87 stack or pending, so loading the
+// control word cannot raise.
+extern "C" {
+void* quenstrel_guardFrame = nullptr;
+}
 asm(R"(
   .text
   .globl _quenstrel_CallGuarded
@@ -68,18 +82,23 @@ _quenstrel_CallGuarded:
   pushl %ebx
   pushl %esi
   pushl %edi
-  subl $8, %esp
+  subl $16, %esp
   fnstcw -16(%ebp)
   cmpl $0, 20(%ebp)
   je 1f
   stmxcsr -20(%ebp)
 1:
+  movl %fs:0, %eax
+  movl %eax, -24(%ebp)
+  movl _quenstrel_guardFrame, %ecx
+  movl %ecx, -28(%ebp)
+  movl %ebp, _quenstrel_guardFrame
   pushl $0
   pushl %ebp
   pushl $_quenstrel_GuardHandler
-  pushl %fs:0
+  pushl %eax
   movl %esp, %fs:0
-  movl %esp, %esi
+  subl $16, %esp
   movl 12(%ebp), %edx
   pushl 20(%edx)
   pushl 16(%edx)
@@ -88,15 +107,25 @@ _quenstrel_CallGuarded:
   pushl 4(%edx)
   pushl (%edx)
   call *8(%ebp)
+  movl _quenstrel_guardFrame, %ebp
   movl %esp, %ecx
-  subl %esi, %ecx
-  movl %esi, %esp
+  leal -60(%ebp), %esp
+  subl %esp, %ecx
   movl 16(%ebp), %edx
   movl %ecx, (%edx)
   movl $0, 4(%edx)
-  movl (%esp), %ecx
-  movl %ecx, %fs:0
 .Lquenstrel_guard_return:
+  movl -24(%ebp), %ecx
+  movl %ecx, %fs:0
+  movl -28(%ebp), %ecx
+  movl %ecx, _quenstrel_guardFrame
+  cld
+  fninit
+  fldcw -16(%ebp)
+  cmpl $0, 20(%ebp)
+  je 2f
+  ldmxcsr -20(%ebp)
+2:
   leal -12(%ebp), %esp
   popl %edi
   popl %esi
@@ -109,25 +138,15 @@ _quenstrel_ReturnToGuard:
   movl 4(%esp), %eax
   movl 8(%esp), %ecx
   testl %ecx, %ecx
-  jz 2f
+  jz 3f
   pushl $0
   pushl %ecx
-  pushl $2f
+  pushl $3f
   pushl %eax
   call _RtlUnwind@16
-2:
-  movl 4(%esp), %eax
-  movl %eax, %esp
-  movl 8(%esp), %ebp
-  movl (%esp), %ecx
-  movl %ecx, %fs:0
-  cld
-  fninit
-  fldcw -16(%ebp)
-  cmpl $0, 20(%ebp)
-  je 3f
-  ldmxcsr -20(%ebp)
 3:
+  movl 4(%esp), %eax
+  movl 8(%eax), %ebp
   movl 16(%ebp), %edx
   movl $0, (%edx)
   movl $1, 4(%edx)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,6 +54,7 @@ void SweepStaleTrees(const std::wstring& temp) {
 struct CallerState {
   std::uint16_t x87Control = 0;
   std::uint16_t x87Tags = 0;  // 0xFFFF: nothing on the x87 stack
+  bool x87Raising = false;    // an unmasked exception pending: the next x87 instruction raises it
   std::uint32_t mxcsr = 0;
   bool directionFlag = false;
   std::uint32_t exceptionChain = 0;  // the innermost exception frame
@@ -61,9 +64,13 @@ struct CallerState {
 CallerState CurrentCallerState() {
   CallerState state;
   std::uint32_t environment[7];  // fnstenv masks every x87 exception: fldenv puts them back
-  asm volatile("fnstenv %0\n\tfldenv %0" : "=m"(environment));
+  asm volatile("fnstenv %0" : "=m"(environment));
   state.x87Control = static_cast<std::uint16_t>(environment[0]);
   state.x87Tags = static_cast<std::uint16_t>(environment[2]);
+  state.x87Raising = (environment[1] & 0x80) != 0;
+  // fldenv would bring back an unmasked exception pending, for the next x87
+  // instruction to raise: the unit stays masked then, and PutBack mends it.
+  if (!state.x87Raising) asm volatile("fldenv %0" : : "m"(environment));
   asm volatile("stmxcsr %0" : "=m"(state.mxcsr));
   std::uint32_t flags = 0;
   asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
@@ -72,10 +79,66 @@ CallerState CurrentCallerState() {
   return state;
 }
 
+// After a call that spoilt the state, so that the rest of the tests still run.
+void PutBack(const CallerState& state) {
+  asm volatile("cld\n\tfninit\n\tfldcw %0\n\tldmxcsr %1"
+               :
+               : "m"(state.x87Control), "m"(state.mxcsr));
+  __writefsdword(0, state.exceptionChain);
+}
+
 std::ostream& operator<<(std::ostream& out, const CallerState& state) {
   return out << std::hex << "x87 control " << state.x87Control << ", tags " << state.x87Tags
-             << ", MXCSR " << state.mxcsr << ", direction " << state.directionFlag
-             << ", exception chain " << state.exceptionChain;
+             << ", raising " << state.x87Raising << ", MXCSR " << state.mxcsr << ", direction "
+             << state.directionFlag << ", exception chain " << state.exceptionChain;
+}
+
+// EBX, ESI, EDI and EBP.
+using Registers = std::array<std::uint32_t, 4>;
+constexpr Registers kMarks = {0x1B1B1B1B, 0x15151515, 0x1D1D1D1D, 0x1E1E1E1E};
+
+// Runs `call(context)` with the callee-saved registers set to `registers`,
+// and leaves there what it left in them. The compiler would never let a
+// test see them otherwise.
+extern "C" void quenstrel_test_CallWithRegisters(void (*call)(void*), void* context,
+                                                 Registers* registers);
+asm(R"(
+  .text
+_quenstrel_test_CallWithRegisters:
+  pushl %ebp
+  pushl %ebx
+  pushl %esi
+  pushl %edi
+  movl 20(%esp), %ecx
+  movl 24(%esp), %edx
+  movl 28(%esp), %eax
+  subl $8, %esp
+  pushl %edx
+  movl (%eax), %ebx
+  movl 4(%eax), %esi
+  movl 8(%eax), %edi
+  movl 12(%eax), %ebp
+  call *%ecx
+  movl 40(%esp), %eax
+  movl %ebx, (%eax)
+  movl %esi, 4(%eax)
+  movl %edi, 8(%eax)
+  movl %ebp, 12(%eax)
+  addl $12, %esp
+  popl %edi
+  popl %esi
+  popl %ebx
+  popl %ebp
+  ret
+)");
+
+// The callee-saved registers as `call` left them, marked before it.
+Registers RegistersLeftBy(const std::function<void()>& call) {
+  Registers registers = kMarks;
+  quenstrel_test_CallWithRegisters(
+      [](void* context) { (*static_cast<const std::function<void()>*>(context))(); },
+      const_cast<std::function<void()>*>(&call), &registers);
+  return registers;
 }
 
 // The real loader, with the run and system directories moved into folders of
@@ -262,18 +325,25 @@ TEST_F(SkinOnWindows, ACdeclExportIsCaughtAndTheStackPutBack) {
 // The stand-ins handle a fault of their own first, spoil the x87 unit, MXCSR,
 // the direction flag, every callee-saved register and the stack pointer, and
 // then write through a null pointer with an exception frame of their own in
-// place, whose cleanup may fault too. The attach fails, the library stays
-// loaded, its frame is unwound, and the caller goes on as it was, call after
-// call.
+// place, whose cleanup may fault too, or after writing over the words above
+// their arguments. The attach fails, the library stays loaded, its frame is
+// unwound, and the caller goes on as it was, call after call.
 TEST_F(SkinOnWindows, AFaultInsideTheCallFailsTheAttachAndLeavesTheCallerAsItWas) {
-  for (const wchar_t* fixture : {L"skin_fixture_fault", L"skin_fixture_fault_twice"}) {
+  for (const wchar_t* fixture :
+       {L"skin_fixture_fault", L"skin_fixture_fault_twice", L"skin_fixture_scribble_fault"}) {
     SCOPED_TRACE(GbkFromWide(fixture));
     const std::wstring library = Place(fixture, run, std::wstring(fixture) + L".dll");
     skin.LocateSkinLibrary(GbkFromWide(library));
     const CallerState before = CurrentCallerState();
     constexpr int kCalls = 200;
     for (int i = 0; i < kCalls; ++i) {
-      ASSERT_FALSE(skin.AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{}));
+      bool attached = true;
+      ASSERT_EQ(RegistersLeftBy([&] {
+                  attached = skin.AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{});
+                }),
+                kMarks)
+          << "after call " << i + 1;
+      ASSERT_FALSE(attached);
       ASSERT_EQ(CurrentCallerState(), before) << "after call " << i + 1;
     }
     EXPECT_TRUE(Loaded(library));
@@ -291,6 +361,35 @@ TEST_F(SkinOnWindows, AFaultInsideTheCallFailsTheAttachAndLeavesTheCallerAsItWas
   const std::wstring sound = Place(L"skin_fixture", run, L"sound.dll");
   skin.LocateSkinLibrary(GbkFromWide(sound));
   EXPECT_TRUE(skin.AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{}));
+}
+
+// Stand-ins that return normally, and attach, after spoiling what a callee
+// must keep: the x87 unit and MXCSR; the callee-saved registers and the
+// direction flag; the words above their arguments, where a caller's own
+// frame may lie. The caller goes on as it was.
+TEST_F(SkinOnWindows, ALibraryThatSpoilsTheCallersStateAndReturnsLeavesTheCallerAsItWas) {
+  for (const wchar_t* fixture :
+       {L"skin_fixture_fpu", L"skin_fixture_scribble", L"skin_fixture_registers"}) {
+    SCOPED_TRACE(GbkFromWide(fixture));
+    const std::wstring library = Place(fixture, run, std::wstring(fixture) + L".dll");
+    skin.LocateSkinLibrary(GbkFromWide(library));
+    for (int i = 0; i < 3; ++i) {
+      const CallerState before = CurrentCallerState();
+      bool attached = false;
+      const Registers left = RegistersLeftBy(
+          [&] { attached = skin.AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{}); });
+      const CallerState after = CurrentCallerState();
+      if (after != before) PutBack(before);
+      EXPECT_TRUE(attached);
+      EXPECT_EQ(after, before) << "after call " << i + 1;
+      EXPECT_EQ(left, kMarks) << "after call " << i + 1;
+    }
+    std::string log;
+    for (int i = 0; i < 3; ++i) log += CallLine(SkinResource(), "password=null a=0 b=0 c=0");
+    EXPECT_EQ(Read(library + L".log"), log);
+  }
+  // The exception chain still serves.
+  EXPECT_TRUE(IsBadWritePtr(reinterpret_cast<void*>(16), 4));
 }
 
 // Caught once: the stack's guard page is spent by then, and Windows (unlike
