@@ -179,6 +179,16 @@ TEST(SkinTest, WhatLiesBesideTheProgramAsItsSkinLibrary) {
   }
 }
 
+// A search by initials still answers, and Esc ends the program normally.
+void ExpectSearchThenNormalEnd(RunningApp& app) {
+  app.SetText(app.Control(id::编辑框_查询), "jcq");
+  app.PostKey(app.Control(id::编辑框_查询), VK_RETURN);
+  const std::string found = ResultFor({"ASSUME", "BSWAP", "LAHF", "OUT", "SAHF", "XCHG"});
+  EXPECT_TRUE(WaitUntil([&] { return app.Text(app.Control(id::编辑框_功能)) == found; }));
+  app.PostKey(app.Control(id::编辑框_查询), VK_ESCAPE);
+  EXPECT_EQ(app.WaitForExit(10000), std::optional<unsigned long>(0));
+}
+
 // A library that writes through a null pointer inside the call: the attach
 // fails, the library stays loaded, and the program works on with its plain
 // look until Esc ends it normally.
@@ -192,12 +202,46 @@ TEST(SkinTest, ALibraryThatFaultsInsideTheCallLeavesThePlainLook) {
   EXPECT_EQ(ReadAll(library + L".fault"), "probe=1\r\nunwound\r\n");
   EXPECT_EQ(lstrcmpiW(LoadedSkinLibrary(app).c_str(), library.c_str()), 0);
   ExpectWorkingAlone(app);
-  app.SetText(app.Control(id::编辑框_查询), "jcq");
-  app.PostKey(app.Control(id::编辑框_查询), VK_RETURN);
-  const std::string found = ResultFor({"ASSUME", "BSWAP", "LAHF", "OUT", "SAHF", "XCHG"});
-  EXPECT_TRUE(WaitUntil([&] { return app.Text(app.Control(id::编辑框_功能)) == found; }));
-  app.PostKey(app.Control(id::编辑框_查询), VK_ESCAPE);
-  EXPECT_EQ(app.WaitForExit(10000), std::optional<unsigned long>(0));
+  ExpectSearchThenNormalEnd(app);
+}
+
+// Libraries that return normally after spoiling the processor state of
+// their caller: the x87 unit and MXCSR, the callee-saved registers and the
+// direction flag, the words above their arguments, and all of it at once.
+// The window shows and works, and Esc ends the program normally. The one
+// that writes above its arguments leaves a window procedure behind that
+// faults later: the exception chain still leads to the system's last
+// handler, and the program ends with the fault's code.
+TEST(SkinTest, ALibraryThatSpoilsTheProcessorStateLeavesTheProgramWorking) {
+  SkinTestTurn turn;
+  constexpr unsigned kTrap = WM_APP + 0x51;  // skin_fixture.c, FIXTURE_TRAP
+  const struct {
+    const char* fixture;
+    bool trapped;
+  } cases[] = {{"skin_fixture_fpu", false},
+               {"skin_fixture_registers", false},
+               {"skin_fixture_scribble", true},
+               {"skin_fixture_careless", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    RunningApp app;
+    ASSERT_TRUE(app.CopyIn(Fixture(c.fixture), kLibrary));
+    if (!app.Start(223)) {
+      ADD_FAILURE() << "no window; the program ended with " << std::hex
+                    << app.WaitForExit(0).value_or(~0ul);
+      continue;
+    }
+    ExpectAttachedOnce(app.RunDirectory() + L"\\SkinH_EL.dll");
+    ExpectWorkingAlone(app);
+    if (!c.trapped) {
+      ExpectSearchThenNormalEnd(app);
+      continue;
+    }
+    PostMessageW(app.Window(), kTrap, 0, 0);
+    EXPECT_EQ(app.WaitForExit(10000),
+              std::optional<unsigned long>(static_cast<unsigned long>(EXCEPTION_ACCESS_VIOLATION)));
+    EXPECT_EQ(ReadAll(app.RunDirectory() + L"\\SkinH_EL.dll.unhandled"), "code=c0000005\r\n");
+  }
 }
 
 // The prefix's own system directory holds the stand-in for this test only.
