@@ -7,9 +7,10 @@
 namespace quenstrel {
 namespace {
 
-// Another copy holds the lock only while it checks and renames a file; a
-// wait this long means it hangs, and the save fails instead of the window.
-constexpr DWORD kWaitMs = 10000;
+// Another copy holds the lock only while it checks and renames a file, half
+// a second at most when the file is held; a wait this long means it hangs,
+// and the save reports a busy file instead of the window hanging.
+constexpr DWORD kWaitMs = 2000;
 
 // Mutex names cannot hold "\", and paths are longer than names may be: the
 // name carries a hash of the path, upper-cased as the file system compares.
