@@ -13,10 +13,11 @@
 namespace quenstrel {
 namespace {
 
-// Antivirus and indexers hold a fresh file for a moment; a replace that meets
-// them is tried again a few times before it gives up.
-constexpr int kMoveAttempts = 5;
-constexpr DWORD kMovePauseMs = 100;
+// Antivirus and indexers hold a fresh file for a moment; a read or a replace
+// that meets them is tried again a few times, under half a second in all,
+// before it gives up.
+constexpr int kAttempts = 5;
+constexpr DWORD kPauseMs = 100;
 // Temporary names tried before a save gives up.
 constexpr int kNameAttempts = 100;
 
@@ -39,15 +40,23 @@ class Handle {
   HANDLE h_;
 };
 
-bool WriteAll(HANDLE file, std::string_view bytes) {
+// The error of the call that just failed, never "success".
+DWORD LastError() {
+  const DWORD error = GetLastError();
+  return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
+}
+
+DWORD WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > (1u << 20) ? (1u << 20) : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
-    // A nearly full disk can report success with fewer bytes written.
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastError();
+    // A nearly full disk can report success with fewer bytes written, and
+    // the next write fails; one that takes nothing has no room left.
+    if (written == 0) return ERROR_DISK_FULL;
     bytes.remove_prefix(written);
   }
-  return true;
+  return ERROR_SUCCESS;
 }
 
 bool IsTransient(DWORD error) {
@@ -56,25 +65,17 @@ bool IsTransient(DWORD error) {
 }
 
 // Writes `bytes` to the new temporary file, makes sure they reached the
-// disk, and closes it.
-bool WriteTemporary(Handle& file, std::string_view bytes) {
-  bool ok = WriteAll(file.Get(), bytes);
+// disk, and closes it. Returns the error that stopped it, or ERROR_SUCCESS.
+DWORD WriteTemporary(Handle& file, std::string_view bytes) {
+  DWORD error = WriteAll(file.Get(), bytes);
   LARGE_INTEGER size{};
-  ok = ok && GetFileSizeEx(file.Get(), &size) &&
-       static_cast<unsigned long long>(size.QuadPart) == bytes.size();
-  ok = ok && FlushFileBuffers(file.Get());
-  return file.Close() && ok;
-}
-
-bool MoveIntoPlace(const std::wstring& tmp, const std::wstring& target) {
-  for (int attempt = 0;; ++attempt) {
-    if (MoveFileExW(tmp.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return true;
-    }
-    if (attempt + 1 >= kMoveAttempts || !IsTransient(GetLastError())) return false;
-    Sleep(kMovePauseMs);
+  if (error == ERROR_SUCCESS && !GetFileSizeEx(file.Get(), &size)) error = LastError();
+  if (error == ERROR_SUCCESS && static_cast<unsigned long long>(size.QuadPart) != bytes.size()) {
+    error = ERROR_WRITE_FAULT;
   }
+  if (error == ERROR_SUCCESS && !FlushFileBuffers(file.Get())) error = LastError();
+  if (!file.Close() && error == ERROR_SUCCESS) error = LastError();
+  return error;
 }
 
 std::wstring TemporaryNameFor(const std::wstring& target) {
@@ -83,18 +84,17 @@ std::wstring TemporaryNameFor(const std::wstring& target) {
          std::to_wstring(++counter) + L".tmp";
 }
 
-// A new file beside `target`, named into `tmp`. A name that a killed
-// process of the same id left behind is passed over, never reused.
-Handle CreateTemporary(const std::wstring& target, std::wstring& tmp) {
+// A new file beside `target`, named into `tmp`, or the error that kept it
+// from being made. A name that a killed process of the same id left behind
+// is passed over, never reused.
+Handle CreateTemporary(const std::wstring& target, std::wstring& tmp, DWORD* error) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     tmp = TemporaryNameFor(target);
     HANDLE file = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD error = GetLastError();
-    if (file != INVALID_HANDLE_VALUE ||
-        (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) {
-      return Handle(file);
-    }
+    if (file != INVALID_HANDLE_VALUE) return Handle(file);
+    *error = LastError();
+    if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) break;
   }
   return Handle(INVALID_HANDLE_VALUE);
 }
@@ -147,12 +147,15 @@ void RemoveStaleTemporaries(const std::wstring& target) {
 }
 
 // The whole file, read sharing everything, so that a reader never keeps
-// another program from saving.
-std::optional<std::string> ReadOnce(const std::wstring& path) {
+// another program from saving; nothing, and the error, when it cannot be read.
+std::optional<std::string> ReadOnce(const std::wstring& path, DWORD* error) {
   Handle file(CreateFileW(path.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return std::nullopt;
+  if (!file.Valid()) {
+    *error = LastError();
+    return std::nullopt;
+  }
   std::string bytes;
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < (1ll << 30)) {
@@ -161,7 +164,10 @@ std::optional<std::string> ReadOnce(const std::wstring& path) {
   char chunk[1 << 16];
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr)) return std::nullopt;
+    if (!ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr)) {
+      *error = LastError();
+      return std::nullopt;
+    }
     if (got == 0) break;
     bytes.append(chunk, got);
   }
@@ -172,32 +178,79 @@ std::optional<std::string> ReadOnce(const std::wstring& path) {
 // holds for a moment deserves: a command must not take a busy file for an
 // unreadable one.
 std::optional<std::string> ReadWhole(const std::wstring& path) {
-  for (int attempt = 0;; ++attempt) {
-    std::optional<std::string> bytes = ReadOnce(path);
+  for (int attempt = 1;; ++attempt) {
+    DWORD error = ERROR_SUCCESS;
+    std::optional<std::string> bytes = ReadOnce(path, &error);
     if (bytes) return bytes;
-    const DWORD error = GetLastError();
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool directory =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (attempt + 1 >= kMoveAttempts || !IsTransient(error) || directory) return std::nullopt;
-    Sleep(kMovePauseMs);
+    if (attempt == kAttempts || !IsTransient(error) || directory) return std::nullopt;
+    Sleep(kPauseMs);
   }
 }
 
-bool Missing(const std::wstring& path) {
-  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-  const DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+// Whether the file holds `expected` (nothing: whether it is missing) at this
+// moment; nothing, and the error, when that cannot be told.
+std::optional<bool> HoldsNow(const std::wstring& path, std::optional<std::string_view> expected,
+                             DWORD* error) {
+  if (expected) {
+    const std::optional<std::string> bytes = ReadOnce(path, error);
+    if (bytes) return *bytes == *expected;
+  } else if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return false;
+  } else {
+    *error = LastError();
+  }
+  if (*error == ERROR_FILE_NOT_FOUND || *error == ERROR_PATH_NOT_FOUND) return !expected;
+  return std::nullopt;
 }
 
-// Whether the file holds `expected` (nothing: whether it is missing), or
-// nothing when it cannot be read, after the retries a held file deserves.
-std::optional<bool> Holds(const std::wstring& path, std::optional<std::string_view> expected) {
-  if (!expected) return Missing(path);
-  const std::optional<std::string> bytes = ReadWhole(path);
-  if (bytes) return *bytes == *expected;
-  if (Missing(path)) return false;
+// A target that is not replaced whatever it holds: a directory, or a file
+// marked read-only, which Windows refuses to replace and Wine would not.
+std::optional<ReplaceResult> Refusal(DWORD attributes) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ReplaceResult::kFailed;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return ReplaceResult::kReadOnly;
   return std::nullopt;
+}
+
+// Why a rename kept failing. Windows denies one over a file that someone
+// holds open as it denies one over a file we may not delete; opening the
+// file for deletion tells the two apart.
+ReplaceResult WhyRenameFailed(const std::wstring& target, DWORD error) {
+  if (error != ERROR_ACCESS_DENIED) return ReplaceFailureOf(error);
+  const Handle probe(CreateFileW(target.c_str(), DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!probe.Valid() && GetLastError() == ERROR_ACCESS_DENIED) return ReplaceResult::kNoAccess;
+  return ReplaceResult::kFileBusy;
+}
+
+// Moves `tmp` over `target`, under the save lock. Every attempt first checks
+// that the target still holds `expected`: a program that held the file
+// while an attempt failed may have written it before letting go.
+ReplaceResult CheckAndMove(const std::wstring& tmp, const std::wstring& target,
+                           std::optional<std::string_view> expected) {
+  for (int attempt = 1;; ++attempt) {
+    if (const std::optional<ReplaceResult> refused = Refusal(GetFileAttributesW(target.c_str()))) {
+      return *refused;
+    }
+    DWORD error = ERROR_SUCCESS;
+    const std::optional<bool> unchanged = HoldsNow(target, expected, &error);
+    if (unchanged && !*unchanged) return ReplaceResult::kFileChanged;
+    if (unchanged) {
+      if (MoveFileExW(tmp.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return ReplaceResult::kReplaced;
+      }
+      error = LastError();
+    }
+    if (!IsTransient(error) || attempt == kAttempts) {
+      return unchanged.has_value() ? WhyRenameFailed(target, error) : ReplaceFailureOf(error);
+    }
+    Sleep(kPauseMs);
+  }
 }
 
 // Whether `path` is `folder` or lies inside it, in either spelling.
@@ -257,6 +310,25 @@ std::wstring SaveTarget(const std::wstring& path) {
 
 }  // namespace
 
+// Access denied means permissions everywhere but on the rename, where
+// WhyRenameFailed tells a held file apart; Wine reports a read-only mount so
+// too. A write-protected medium has an error of its own.
+ReplaceResult ReplaceFailureOf(unsigned long error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ReplaceResult::kFileBusy;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return ReplaceResult::kNoAccess;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ReplaceResult::kDiskFull;
+    default:
+      return ReplaceResult::kFailed;
+  }
+}
+
 WindowsFileSystem::WindowsFileSystem(std::wstring runDirectory)
     : runWide_(std::move(runDirectory)) {
   if (runWide_.empty()) runWide_ = ProgramFolder();
@@ -297,27 +369,18 @@ ReplaceResult WindowsFileSystem::ReplaceWholeFile(const std::string& path, std::
                                                   std::optional<std::string_view> expected) {
   const std::wstring target = SaveTarget(WidePath(path));
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-    // Windows refuses to replace a read-only file, and Wine would not: refuse
-    // it everywhere.
-    return ReplaceResult::kFailed;
-  }
+  if (const std::optional<ReplaceResult> refused = Refusal(attributes)) return *refused;
   std::wstring tmp;
-  Handle file = CreateTemporary(target, tmp);
-  if (!file.Valid()) return ReplaceResult::kFailed;
-  ReplaceResult result = ReplaceResult::kFailed;
-  if (WriteTemporary(file, bytes)) {
+  DWORD error = ERROR_SUCCESS;
+  Handle file = CreateTemporary(target, tmp, &error);
+  if (!file.Valid()) return ReplaceFailureOf(error);
+  error = WriteTemporary(file, bytes);
+  ReplaceResult result = ReplaceFailureOf(error);
+  if (error == ERROR_SUCCESS) {
     // The new text is on disk before the lock is taken, so the lock covers
-    // only the check and the rename.
+    // only the checks and the renames.
     const SaveLock lock(target);
-    const std::optional<bool> unchanged =
-        lock.Held() ? Holds(target, expected) : std::optional<bool>();
-    if (unchanged && !*unchanged) {
-      result = ReplaceResult::kFileChanged;
-    } else if (unchanged && MoveIntoPlace(tmp, target)) {
-      result = ReplaceResult::kReplaced;
-    }
+    result = lock.Held() ? CheckAndMove(tmp, target, expected) : ReplaceResult::kFileBusy;
   }
   if (result != ReplaceResult::kReplaced) {
     DeleteFileW(tmp.c_str());

@@ -34,4 +34,7 @@ class WindowsFileSystem : public FileSystem {
   std::string runGbk_;
 };
 
+// What a replace that Windows stopped with `error` reports.
+ReplaceResult ReplaceFailureOf(unsigned long error);
+
 }  // namespace quenstrel

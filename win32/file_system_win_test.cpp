@@ -4,13 +4,24 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/folders_win.h"
 #include "win32/encoding_win.h"
+#include "win32/save_lock_win.h"
 
 namespace quenstrel {
+
+void PrintTo(ReplaceResult result, std::ostream* out) {
+  static const char* const names[] = {"kReplaced", "kFileChanged", "kFileBusy", "kReadOnly",
+                                      "kNoAccess", "kDiskFull",    "kFailed"};
+  const auto n = static_cast<std::size_t>(result);
+  *out << (n < std::size(names) ? names[n] : "ReplaceResult?");
+}
+
 namespace {
 
 // Each test works in a fresh directory with a Chinese name under %TEMP%.
@@ -89,7 +100,7 @@ TEST_F(WindowsFileSystemTest, RefusesAReadOnlyFileAndKeepsIt) {
   ASSERT_EQ(Replace("old\r\n"), ReplaceResult::kReplaced);
   const std::wstring wide = WideFromGbk(target);
   ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(Replace("new\r\n"), ReplaceResult::kFailed);
+  EXPECT_EQ(Replace("new\r\n"), ReplaceResult::kReadOnly);
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("old\r\n"));
   EXPECT_TRUE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(Names().size(), 1u);
@@ -101,8 +112,57 @@ TEST_F(WindowsFileSystemTest, AFileHeldWithoutSharingIsUnreadableAndNotReplaced)
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(fs.Exists(target));
   EXPECT_FALSE(fs.ReadWholeFile(target).has_value());
-  EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", "old\r\n"), ReplaceResult::kFailed);
+  EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", "old\r\n"), ReplaceResult::kFileBusy);
   CloseHandle(held);
+  EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("old\r\n"));
+  EXPECT_EQ(Names().size(), 1u);
+}
+
+// A program that keeps the file open through every attempt, whether or not
+// it lets others read, write or delete it: the file is busy, and kept.
+TEST_F(WindowsFileSystemTest, AFileHeldThroughEveryAttemptIsBusy) {
+  ASSERT_EQ(Replace("old\r\n"), ReplaceResult::kReplaced);
+  const DWORD sharings[] = {0, FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE};
+  for (const DWORD sharing : sharings) {
+    SCOPED_TRACE(sharing);
+    HANDLE held = CreateFileW(WideFromGbk(target).c_str(), GENERIC_WRITE, sharing, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", "old\r\n"), ReplaceResult::kFileBusy);
+    CloseHandle(held);
+    EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("old\r\n"));
+    EXPECT_EQ(Names().size(), 1u);
+  }
+}
+
+// Another copy of the program in the middle of a save that does not end.
+struct StuckSave {
+  std::wstring path;
+  HANDLE locked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE finish = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+};
+
+DWORD WINAPI HoldTheSaveLock(void* parameter) {
+  const StuckSave& save = *static_cast<const StuckSave*>(parameter);
+  const SaveLock lock(save.path);
+  if (lock.Held()) SetEvent(save.locked);
+  WaitForSingleObject(save.finish, INFINITE);
+  return 0;
+}
+
+TEST_F(WindowsFileSystemTest, AFileAnotherCopyKeepsSavingIsBusy) {
+  ASSERT_EQ(Replace("old\r\n"), ReplaceResult::kReplaced);
+  StuckSave save{WideFromGbk(target)};
+  HANDLE thread = CreateThread(nullptr, 0, HoldTheSaveLock, &save, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(save.locked, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", "old\r\n"), ReplaceResult::kFileBusy);
+  SetEvent(save.finish);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  CloseHandle(save.locked);
+  CloseHandle(save.finish);
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("old\r\n"));
   EXPECT_EQ(Names().size(), 1u);
 }
@@ -132,6 +192,57 @@ TEST_F(WindowsFileSystemTest, AFileHeldForAMomentIsStillReadAndReplaced) {
     CloseHandle(release);
   }
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("new\r\n"));
+}
+
+// Another program that holds the file open, letting others read it, and
+// writes it and lets go after a moment. A thread will do: sharing modes hold
+// between the handles of one process too.
+struct LateWriter {
+  HANDLE file;
+  std::optional<std::string> writes;  // nothing: only lets go
+};
+
+DWORD WINAPI WriteAndLetGo(void* parameter) {
+  const LateWriter& writer = *static_cast<const LateWriter*>(parameter);
+  Sleep(150);
+  if (writer.writes) {
+    DWORD written = 0;
+    WriteFile(writer.file, writer.writes->data(), static_cast<DWORD>(writer.writes->size()),
+              &written, nullptr);
+    SetEndOfFile(writer.file);
+  }
+  CloseHandle(writer.file);
+  return 0;
+}
+
+// A save that waits for a held file checks it again before each attempt:
+// what the holder wrote in the meantime is kept.
+TEST_F(WindowsFileSystemTest, AFileWrittenWhileASaveWaitsIsKept) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> writes;
+    ReplaceResult result;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"written", "theirs\r\n", ReplaceResult::kFileChanged, "theirs\r\n"},
+      {"only held", std::nullopt, ReplaceResult::kReplaced, "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Replace("old\r\n"), ReplaceResult::kReplaced);
+    LateWriter writer{CreateFileW(WideFromGbk(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                      c.writes};
+    ASSERT_NE(writer.file, INVALID_HANDLE_VALUE);
+    HANDLE thread = CreateThread(nullptr, 0, WriteAndLetGo, &writer, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(fs.ReplaceWholeFile(target, "new\r\n", "old\r\n"), c.result);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>(c.after));
+    EXPECT_EQ(Names().size(), 1u);
+  }
 }
 
 TEST_F(WindowsFileSystemTest, ADirectoryExistsButIsNeitherReadNorReplaced) {
@@ -209,6 +320,29 @@ TEST_F(WindowsFileSystemTest, ASaveRemovesTheTemporaryFilesOfEndedProcesses) {
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(names, kept);
   EXPECT_EQ(fs.ReadWholeFile(target), std::optional<std::string>("new\r\n"));
+}
+
+// A read-only folder or a full disk cannot be made without mounts (the
+// end-to-end tests make them); the errors they give are mapped here.
+TEST(ReplaceFailure, SaysWhyFromTheWindowsError) {
+  struct Case {
+    DWORD error;
+    ReplaceResult result;
+  };
+  const Case cases[] = {
+      {ERROR_SHARING_VIOLATION, ReplaceResult::kFileBusy},
+      {ERROR_LOCK_VIOLATION, ReplaceResult::kFileBusy},
+      {ERROR_ACCESS_DENIED, ReplaceResult::kNoAccess},  // a folder we may not write, or
+                                                        // a read-only mount under Wine
+      {ERROR_WRITE_PROTECT, ReplaceResult::kNoAccess},  // a write-protected medium
+      {ERROR_DISK_FULL, ReplaceResult::kDiskFull},
+      {ERROR_HANDLE_DISK_FULL, ReplaceResult::kDiskFull},
+      {ERROR_PATH_NOT_FOUND, ReplaceResult::kFailed},
+      {ERROR_NOT_SAME_DEVICE, ReplaceResult::kFailed},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplaceFailureOf(c.error), c.result) << c.error;
+  }
 }
 
 TEST(WindowsRunDirectory, IsTheFolderOfTheProgramWithoutSeparator) {
