@@ -36,7 +36,7 @@ class NullView : public EditorView {
  public:
   std::string box;
   void ClearList() override {}
-  void AddListItem(const std::string&) override {}
+  bool AddListItem(const std::string&) override { return true; }
   void SetCountCaption(const std::string&) override {}
   std::optional<std::string> DescriptionText() override { return box; }
 };

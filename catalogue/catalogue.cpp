@@ -1,5 +1,6 @@
 #include "catalogue/catalogue.h"
 
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +17,56 @@ namespace {
 // briefly held file, so the bound keeps a read-only directory from hanging
 // the window.
 constexpr int kWriteAttempts = 3;
+
+// Keeps nothing of a load that ran out of memory: no list, no records, and a
+// file that nothing may overwrite until a load takes it in whole.
+void ForgetAfterRunningOut(Catalogue& catalogue, CatalogueView& view) {
+  std::vector<std::string>().swap(catalogue.records);
+  catalogue.listedCount = 0;
+  catalogue.file = {true, std::nullopt};
+  catalogue.flaw = {FileFlaw::kOutOfMemory, 0};
+  view.ClearList();
+  view.SetCountCaption(CountText(0));
+}
+
+void Fill(Catalogue& catalogue, FileSystem& fs, CatalogueView& view) {
+  std::string converted;
+  CatalogueText source{FileEncoding::kGbk, BuiltInCatalogue(), {}};
+  if (catalogue.file.exists) {
+    source = catalogue.file.bytes
+                 ? DecodeCatalogueFile(*catalogue.file.bytes, converted)
+                 : CatalogueText{FileEncoding::kGbk, {}, {FileFlaw::kUnreadable, 0}};
+  }
+  catalogue.flaw = source.flaw;
+  // Pieces are views into the text: sorting moves views, and each record is
+  // made once, in sorted order, so records lie in memory in the order every
+  // search walks.
+  std::vector<std::string_view> pieces = CutLineViews(source.text);
+  // Only the text after the last line end can end in a half character (the
+  // file is then protected); the record shows what stands before it.
+  if (!pieces.empty() && EndsInHalfCharacter(pieces.back())) pieces.back().remove_suffix(1);
+
+  // The sort runs over every piece before any is filtered.
+  SortTexts(pieces);
+  // A list that can take no more stops growing; the records are all kept,
+  // and listedCount tells how many the list shows.
+  bool listHasRoom = true;
+  for (std::string_view piece : pieces) {
+    if (!IsRecordLine(piece)) continue;
+    if (listHasRoom) listHasRoom = view.AddListItem(TakeField(piece, " ", kMnemonicField));
+    catalogue.records.emplace_back(piece);
+    if (listHasRoom) ++catalogue.listedCount;
+  }
+
+  if (!catalogue.file.exists) WriteCatalogue(catalogue, fs);
+  view.SetCountCaption(CountText(static_cast<int>(catalogue.records.size())));
+}
+
+bool ReadsAsWholeGbk(std::string_view fileText) {
+  return DetectFileEncoding(fileText) == FileEncoding::kGbk &&
+         FirstFlawInLines(fileText).kind == FileFlaw::kNone &&
+         fileText.find('\0') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -36,57 +87,39 @@ FileSnapshot ReadCatalogueFile(FileSystem& fs) {
 }
 
 void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view) {
-  LoadCatalogue(catalogue, fs, view, ReadCatalogueFile(fs));
+  try {
+    LoadCatalogue(catalogue, fs, view, ReadCatalogueFile(fs));
+  } catch (const std::bad_alloc&) {
+    ForgetAfterRunningOut(catalogue, view);
+  }
 }
 
 void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, FileSnapshot file) {
   catalogue.records.clear();
   catalogue.listedCount = 0;
   catalogue.file = std::move(file);
-
-  std::string converted;
-  CatalogueText source{FileEncoding::kGbk, BuiltInCatalogue(), true};
-  if (catalogue.file.exists) {
-    source = catalogue.file.bytes ? DecodeCatalogueFile(*catalogue.file.bytes, converted)
-                                  : CatalogueText{FileEncoding::kGbk, {}, false};
+  try {
+    Fill(catalogue, fs, view);
+  } catch (const std::bad_alloc&) {
+    ForgetAfterRunningOut(catalogue, view);
   }
-  catalogue.fileProtected = !source.complete;
-  // Pieces are views into the text: sorting moves views, and each record is
-  // made once, in sorted order, so records lie in memory in the order every
-  // search walks.
-  std::vector<std::string_view> pieces = CutLineViews(source.text);
-  // Only the text after the last line end can end in a half character; the
-  // record keeps what the writer would write back, so rewrites lose nothing.
-  if (!pieces.empty() && EndsInHalfCharacter(pieces.back())) pieces.back().remove_suffix(1);
-
-  // The sort runs over every piece before any is filtered.
-  SortTexts(pieces);
-  for (std::string_view piece : pieces) {
-    if (!IsRecordLine(piece)) continue;
-    view.AddListItem(TakeField(piece, " ", kMnemonicField));
-    catalogue.records.emplace_back(piece);
-    ++catalogue.listedCount;
-  }
-
-  if (!catalogue.file.exists) WriteCatalogue(catalogue, fs);
-  view.SetCountCaption(CountText(catalogue.listedCount));
 }
 
-bool ReadsBackAsGbk(std::string& fileText) {
-  if (DetectFileEncoding(fileText) == FileEncoding::kGbk) return true;
+bool ReadsBackWhole(std::string& fileText) {
+  if (ReadsAsWholeGbk(fileText)) return true;
   if (!StartsWithByteOrderMark(fileText)) return false;
   for (const std::string_view line : CutLineViews(fileText)) {
     if (StartsWithByteOrderMark(line)) continue;
     const std::size_t start = static_cast<std::size_t>(line.data() - fileText.data());
     fileText = fileText.substr(start) + fileText.substr(0, start);
-    return DetectFileEncoding(fileText) == FileEncoding::kGbk;
+    return ReadsAsWholeGbk(fileText);
   }
   return false;
 }
 
 bool WriteCatalogue(Catalogue& catalogue, FileSystem& fs) {
   std::string text = FileTextOf(catalogue.records);
-  if (!ReadsBackAsGbk(text)) return false;
+  if (!ReadsBackWhole(text)) return false;
   const std::string path = CatalogueFilePath(fs);
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     // Only where there is no file yet: one that appeared meanwhile is
@@ -97,7 +130,7 @@ bool WriteCatalogue(Catalogue& catalogue, FileSystem& fs) {
         return true;
       case ReplaceResult::kFileChanged:
         return false;
-      case ReplaceResult::kFailed:
+      default:
         break;
     }
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/file_flaw.h"
 #include "catalogue/platform.h"
 
 namespace quenstrel {
@@ -18,14 +19,17 @@ struct FileSnapshot {
 struct Catalogue {
   // The records in ascending byte order after a load.
   std::vector<std::string> records;
-  // Records listed by the last load.
+  // Records listed by the last load: fewer than the records only when the
+  // list could take no more.
   int listedCount = 0;
   // The file the records came from, as it was then.
   FileSnapshot file;
-  // The load did not take in all the file holds: it could not be read, or
-  // it has a NUL or characters GBK cannot spell. Writing the records back
-  // would lose the rest, so nothing may overwrite it.
-  bool fileProtected = false;
+  // Why the last load did not take in all the file holds, if it did not.
+  // Writing the records back would then lose or change lines, so nothing
+  // may overwrite the file.
+  FileFlawAt flaw;
+  bool fileProtected() const { return flaw.kind != FileFlaw::kNone; }
+  bool listIncomplete() const { return listedCount < static_cast<int>(records.size()); }
 };
 
 // The run directory followed by "\汇编指令集.txt".
@@ -39,7 +43,8 @@ FileSnapshot ReadCatalogueFile(FileSystem& fs);
 
 // Replaces `catalogue` from the file, or from the built-in text when the file
 // is missing (and then creates the file). Adds one list item per record
-// without clearing the list first, and sets the count caption.
+// without clearing the list first, and sets the count caption to the number
+// of records. Out of memory, it keeps nothing and marks the file protected.
 void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view);
 // The same from a snapshot just taken.
 void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, FileSnapshot file);
@@ -48,11 +53,12 @@ void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, Fi
 // yet; a few attempts, then gives up. True when the file holds the new text.
 bool WriteCatalogue(Catalogue& catalogue, FileSystem& fs);
 
-// Whether the program's own file text will be read back as the GBK it is.
-// A text that would begin with a byte-order mark begins at a later line
-// instead (loading sorts, so the order of lines carries nothing); false when
-// it would still be taken for UTF-8 or UTF-16, and must not be written.
-bool ReadsBackAsGbk(std::string& fileText);
+// Whether the program's own file text will be read back whole, as the GBK it
+// is: the next load gives back every line. A text that would begin with a
+// byte-order mark begins at a later line instead (loading sorts, so the
+// order of lines carries nothing); false when it would still be taken for
+// UTF-8 or UTF-16, or holds what is no GBK, and must not be written.
+bool ReadsBackWhole(std::string& fileText);
 
 // The file text of `records`: each followed by CR LF.
 std::string FileTextOf(const std::vector<std::string>& records);

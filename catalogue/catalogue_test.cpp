@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -113,20 +114,31 @@ TEST_F(LoadCatalogueTest, SkipsBlankAndIndentedLinesWithoutRewritingTheFile) {
   EXPECT_EQ(fs.writeCalls, 0);
 }
 
-TEST_F(LoadCatalogueTest, ReadsUpToTheFirstNulAndCutsOnlyAtCrLf) {
+// Lines are cut at CR LF, or at LF in a file without a CR. What cannot be
+// given back as it stands marks the file protected, with the first line to
+// mend; the records still show what the reading rules find.
+TEST_F(LoadCatalogueTest, ReadsUpToTheFirstNulAndTellsWhatItCouldNotTakeIn) {
   struct Case {
     std::string fileText;
     Texts records;
+    FileFlawAt flaw;
   };
   const Case cases[] = {
-      {std::string("B  x\r\nA  y\r\n\0C  z\r\n", 20), {"A  y", "B  x"}},
-      {"B  x\nA  y\n", {"B  x\nA  y\n"}},  // LF alone: one line
-      {" A  x\r\n B  y\r\n", {}},
-      // A half character ends the text: kept, it would swallow the CR of the
-      // line end at the next rewrite.
-      {"B  x\r\nA  y\xB0", {"A  y", "B  x"}},
-      {std::string("A  y\xB0\0B  x\r\n", 11), {"A  y"}},
-      {"", {}},
+      {std::string("B  x\r\nA  y\r\n\0C  z\r\n", 20), {"A  y", "B  x"}, {FileFlaw::kNul, 3}},
+      {"B  x\nA  y\n", {"A  y", "B  x"}, {}},  // LF alone: line by line
+      {"B  x\nA  y\r\n", {"B  x\nA  y"}, {FileFlaw::kLoneLineBreak, 1}},
+      {"B  x\r\nA  y\rC\r\n", {"A  y\rC", "B  x"}, {FileFlaw::kLoneLineBreak, 2}},
+      {" A  x\r\n B  y\r\n", {}, {}},
+      // A half character ends the text: it would swallow the CR of the line
+      // end at the next rewrite.
+      {"B  x\r\nA  y\xB0", {"A  y", "B  x"}, {FileFlaw::kInvalidGbk, 2}},
+      {std::string("A  y\xB0\0B  x\r\n", 11), {"A  y"}, {FileFlaw::kNul, 1}},
+      // A lead byte before CR LF takes the CR: the next line is hidden in it.
+      {"A  \x80\r\nB  x\r\nC  y\r\n", {"A  \x80\r\nB  x", "C  y"}, {FileFlaw::kInvalidGbk, 1}},
+      {"A  x\r\nB  \xB0\x30\r\n", {"A  x", "B  \xB0\x30"}, {FileFlaw::kInvalidGbk, 2}},
+      {"A  \xFF\x41\r\n", {"A  \xFF\x41"}, {FileFlaw::kInvalidGbk, 1}},
+      {"A  \xB0\x41\xFE\xFE\x81\x40\r\n", {"A  \xB0\x41\xFE\xFE\x81\x40"}, {}},
+      {"", {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileText);
@@ -137,11 +149,43 @@ TEST_F(LoadCatalogueTest, ReadsUpToTheFirstNulAndCutsOnlyAtCrLf) {
     EXPECT_EQ(catalogue.listedCount, static_cast<int>(c.records.size()));
     EXPECT_EQ(view.items.size(), c.records.size());
     EXPECT_EQ(fs.files[Path()], c.fileText);
-    // Bytes after a NUL were never read: no edit may drop them.
-    EXPECT_EQ(catalogue.fileProtected, c.fileText.find('\0') != std::string::npos);
+    EXPECT_EQ(catalogue.flaw, c.flaw);
   }
   EXPECT_EQ(fs.writeCalls, 0);
   EXPECT_EQ(view.countCaption, "共有：0条汇编指令！");
+}
+
+// A list that can take no more shows what it took; the count and the
+// searches still have every record.
+TEST_F(LoadCatalogueTest, AFullListKeepsEveryRecord) {
+  fs.files[Path()] = "C  z\r\nB  x\r\nA  y\r\n";
+  view.listRoom = 2;
+  Load();
+  EXPECT_EQ(view.items, (Texts{"A", "B"}));
+  EXPECT_EQ(catalogue.records.size(), 3u);
+  EXPECT_EQ(catalogue.listedCount, 2);
+  EXPECT_TRUE(catalogue.listIncomplete());
+  EXPECT_EQ(view.countCaption, CountText(3));
+}
+
+// Out of memory, the load keeps nothing half made and nothing may overwrite
+// the file; a later load that has the memory takes it in.
+TEST_F(LoadCatalogueTest, ALoadThatRunsOutOfMemoryKeepsNothing) {
+  struct ThrowingView : FakeCatalogueView {
+    bool AddListItem(const std::string& text) override {
+      if (items.size() == 1) throw std::bad_alloc();
+      return FakeCatalogueView::AddListItem(text);
+    }
+  } throwing;
+  fs.files[Path()] = "B  x\r\nA  y\r\n";
+  LoadCatalogue(catalogue, fs, throwing);
+  EXPECT_TRUE(catalogue.records.empty());
+  EXPECT_TRUE(throwing.items.empty());
+  EXPECT_EQ(throwing.countCaption, CountText(0));
+  EXPECT_EQ(catalogue.flaw, (FileFlawAt{FileFlaw::kOutOfMemory, 0}));
+  Load();
+  EXPECT_FALSE(catalogue.fileProtected());
+  EXPECT_EQ(catalogue.records, (Texts{"A  y", "B  x"}));
 }
 
 TEST_F(LoadCatalogueTest, AnUnreadableFileLoadsEmptyAndIsRemembered) {
@@ -150,14 +194,14 @@ TEST_F(LoadCatalogueTest, AnUnreadableFileLoadsEmptyAndIsRemembered) {
   EXPECT_TRUE(catalogue.records.empty());
   EXPECT_TRUE(view.items.empty());
   EXPECT_EQ(view.countCaption, CountText(0));
-  EXPECT_TRUE(catalogue.fileProtected);
+  EXPECT_EQ(catalogue.flaw, (FileFlawAt{FileFlaw::kUnreadable, 0}));
   EXPECT_EQ(fs.writeCalls, 0);
 
   // Readable again: the next load reads it and forgets.
   fs.unreadable.clear();
   fs.files[Path()] = "MOV  x\r\n";
   Load();
-  EXPECT_FALSE(catalogue.fileProtected);
+  EXPECT_FALSE(catalogue.fileProtected());
   EXPECT_EQ(catalogue.records, Texts{"MOV  x"});
 }
 

@@ -1,6 +1,8 @@
 #include "catalogue/editing.h"
 
+#include <algorithm>
 #include <functional>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +16,10 @@ namespace {
 // A command is tried again this often when the file keeps changing under it.
 constexpr int kEditAttempts = 5;
 
+// A pass builds the new file text from the catalogue as the file holds it
+// now, or refuses without changing the catalogue.
+using Pass = std::function<EditResult(std::string& fileText)>;
+
 void Reload(EditingContext ctx, FileSnapshot file) {
   ctx.view.ClearList();
   LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view, std::move(file));
@@ -24,31 +30,82 @@ std::optional<std::string_view> Expected(const FileSnapshot& file) {
   return *file.bytes;
 }
 
+EditResult WhyNotReplaced(ReplaceResult result) {
+  switch (result) {
+    case ReplaceResult::kReplaced:
+      return EditResult::kDone;
+    case ReplaceResult::kFileChanged:
+      return EditResult::kFileKeptChanging;
+    case ReplaceResult::kFileBusy:
+      return EditResult::kFileBusy;
+    case ReplaceResult::kReadOnly:
+      return EditResult::kReadOnly;
+    case ReplaceResult::kNoAccess:
+      return EditResult::kNoAccess;
+    case ReplaceResult::kDiskFull:
+      return EditResult::kDiskFull;
+    case ReplaceResult::kFailed:
+      break;
+  }
+  return EditResult::kWriteFailed;
+}
+
 // Runs `pass` on the catalogue as the file holds it now, and replaces the
 // file with the text the pass builds, unless somebody (an editor, another
 // copy of the program) changed the file meanwhile: then the pass runs again
-// on their version. Whatever happens, the list ends reloaded from the file,
-// except when the pass gives up on its input.
-bool Edit(EditingContext ctx, const std::function<std::optional<std::string>()>& pass) {
+// on their version. Whatever happens, the list ends reloaded from the file.
+EditOutcome EditFile(EditingContext ctx, const Pass& pass) {
   for (int attempt = 0; attempt < kEditAttempts; ++attempt) {
     FileSnapshot now = ReadCatalogueFile(ctx.fs);
     // A pass that was refused left its changes in the catalogue: start anew.
     if (attempt > 0 || now != ctx.catalogue.file) Reload(ctx, std::move(now));
-    // Records the load could not take in would be lost.
-    if (ctx.catalogue.fileProtected) return false;
-    std::optional<std::string> fileText = pass();
-    if (!fileText) return false;
-    const ReplaceResult result = ReadsBackAsGbk(*fileText)
-                                     ? ctx.fs.ReplaceWholeFile(CatalogueFilePath(ctx.fs), *fileText,
-                                                               Expected(ctx.catalogue.file))
-                                     : ReplaceResult::kFailed;
-    if (result != ReplaceResult::kFileChanged) {
+    // Lines the load could not take in would be lost or changed.
+    if (ctx.catalogue.fileProtected()) return {EditResult::kFileProtected, ctx.catalogue.flaw};
+    std::string fileText;
+    const EditResult passed = pass(fileText);
+    if (passed != EditResult::kDone) return {passed, {}};
+    // What the next load would not give back as it was written stays unwritten.
+    if (!ReadsBackWhole(fileText)) {
       Reload(ctx, ReadCatalogueFile(ctx.fs));
-      return result == ReplaceResult::kReplaced;
+      return {EditResult::kTextNotStorable, {}};
     }
+    const ReplaceResult result =
+        ctx.fs.ReplaceWholeFile(CatalogueFilePath(ctx.fs), fileText, Expected(ctx.catalogue.file));
+    if (result == ReplaceResult::kFileChanged) continue;
+    Reload(ctx, ReadCatalogueFile(ctx.fs));
+    return {WhyNotReplaced(result), {}};
   }
   Reload(ctx, ReadCatalogueFile(ctx.fs));
-  return false;
+  return {EditResult::kFileKeptChanging, {}};
+}
+
+EditOutcome Edit(EditingContext ctx, const Pass& pass) {
+  try {
+    return EditFile(ctx, pass);
+  } catch (const std::bad_alloc&) {
+    // The pass may have left the catalogue half changed; the load keeps
+    // nothing when memory is still short.
+    ctx.view.ClearList();
+    LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view);
+    return {EditResult::kOutOfMemory, {}};
+  }
+}
+
+bool IsRecordOf(std::string_view record, std::string_view mnemonic) {
+  return ViewFields(record, ' ').first == mnemonic;
+}
+
+bool AnyRecordOf(const std::vector<std::string>& records, std::string_view mnemonic) {
+  return std::any_of(records.begin(), records.end(),
+                     [&](const std::string& record) { return IsRecordOf(record, mnemonic); });
+}
+
+// The box's text as the user sees it: a line break is CR LF, whatever the
+// box was given. Nothing when it holds a character GBK cannot store.
+std::optional<std::string> TypedText(EditingContext ctx) {
+  std::optional<std::string> box = ctx.view.DescriptionText();
+  if (box) *box = WithCrLfLineEnds(*box);
+  return box;
 }
 
 // Positions to remove from `records`, added from the last to the first.
@@ -81,60 +138,54 @@ class RemovalQueue {
 
 }  // namespace
 
-bool AddInstruction(EditingContext ctx) {
-  const std::optional<std::string> box = ctx.view.DescriptionText();
-  if (!box) return false;
+EditOutcome AddInstruction(EditingContext ctx) {
+  const std::optional<std::string> box = TypedText(ctx);
+  if (!box) return {EditResult::kBoxNotStorable, {}};
   const std::string record = ComposeRecord(UpperCaseText(TakeField(*box, " ", kMnemonicField)),
                                            TakeField(*box, " ", kDescriptionField));
   // A record the reload would skip, line by line, adds nothing; saying it
   // was added would lie.
-  if (!HoldsARecordLine(record)) return false;
+  if (!HoldsARecordLine(record)) return {EditResult::kNoRecordTyped, {}};
 
-  return Edit(ctx, [&]() -> std::optional<std::string> {
+  return Edit(ctx, [&](std::string& fileText) {
     std::vector<std::string>& records = ctx.catalogue.records;
     records.push_back(record);
-    std::string fileText;
     for (std::size_t position = 0; position < records.size(); ++position) {
       AppendFileLine(fileText, records[position]);
       ctx.pump.ProcessPendingEvents();
     }
-    return fileText;
+    return EditResult::kDone;
   });
 }
 
-bool ModifyInstruction(EditingContext ctx, const std::string& selectedMnemonic) {
-  // No selection matches no record; rewriting the file would change nothing.
-  if (selectedMnemonic.empty()) return false;
+EditOutcome ModifyInstruction(EditingContext ctx, const std::string& selectedMnemonic) {
+  if (selectedMnemonic.empty()) return {EditResult::kNothingSelected, {}};
+  // The box is read once, when the button is clicked: what a click in the
+  // list puts there during the pass is a search result, not the user's text.
+  const std::optional<std::string> box = TypedText(ctx);
+  if (!box) return {EditResult::kBoxNotStorable, {}};
+  const std::string replacement =
+      ComposeRecord(selectedMnemonic, TakeField(RemoveLineEnds(*box), " ", kDescriptionField));
 
-  return Edit(ctx, [&]() -> std::optional<std::string> {
+  return Edit(ctx, [&](std::string& fileText) {
     const std::vector<std::string>& records = ctx.catalogue.records;
-    std::string fileText;
+    if (!AnyRecordOf(records, selectedMnemonic)) return EditResult::kNotInFile;
     for (std::size_t k = records.size(); k > 0; --k) {
       const std::string& record = records[k - 1];
-      if (CompareText(TakeField(record, " ", kMnemonicField), selectedMnemonic) == 0) {
-        // The box is read at each match, so an edit made during the pass
-        // reaches the records matched after it.
-        const std::optional<std::string> box = ctx.view.DescriptionText();
-        if (!box) return std::nullopt;
-        AppendFileLine(fileText,
-                       ComposeRecord(selectedMnemonic,
-                                     TakeField(RemoveLineEnds(*box), " ", kDescriptionField)));
-      } else {
-        AppendFileLine(fileText, record);
-      }
+      AppendFileLine(fileText, IsRecordOf(record, selectedMnemonic) ? replacement : record);
       ctx.pump.ProcessPendingEvents();
     }
-    return fileText;
+    return EditResult::kDone;
   });
 }
 
-bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) {
-  if (selectedMnemonic.empty()) return false;
+EditOutcome DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) {
+  if (selectedMnemonic.empty()) return {EditResult::kNothingSelected, {}};
 
-  return Edit(ctx, [&]() -> std::optional<std::string> {
+  return Edit(ctx, [&](std::string& fileText) {
     std::vector<std::string>& records = ctx.catalogue.records;
+    if (!AnyRecordOf(records, selectedMnemonic)) return EditResult::kNotInFile;
     SortTexts(records, SortOrder::kDescending);
-    std::string fileText;
     // Removing a record moves every record behind it, so removals wait until
     // an event could see the catalogue: the pump applies them just before it
     // runs one. One move per waiting event instead of one per removed record,
@@ -147,7 +198,7 @@ bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) 
       const std::size_t position = k - 1;
       // The stored mnemonic, as Modify compares it: a folded one would never
       // match a mnemonic that holds a Chinese character.
-      if (CompareText(TakeField(records[position], " ", kMnemonicField), selectedMnemonic) == 0) {
+      if (IsRecordOf(records[position], selectedMnemonic)) {
         removals.Add(position);
       } else {
         AppendFileLine(fileText, records[position]);
@@ -155,7 +206,7 @@ bool DeleteInstruction(EditingContext ctx, const std::string& selectedMnemonic) 
       ctx.pump.ProcessPendingEvents(applyRemovals);
     }
     removals.Apply();
-    return fileText;
+    return EditResult::kDone;
   });
 }
 

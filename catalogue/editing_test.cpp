@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/record.h"
@@ -18,6 +20,7 @@ namespace quenstrel {
 namespace {
 
 using Texts = std::vector<std::string>;
+constexpr EditResult kDone = EditResult::kDone;
 
 class EditingTest : public testing::Test {
  protected:
@@ -29,15 +32,17 @@ class EditingTest : public testing::Test {
   std::string Path() { return CatalogueFilePath(fs); }
   std::string& File() { return fs.files[Path()]; }
   EditingContext Context() { return {catalogue, fs, view, pump}; }
-  bool Add(const std::string& box) {
+  EditResult Add(const std::string& box) {
     view.descriptionText = box;
-    return AddInstruction(Context());
+    return AddInstruction(Context()).result;
   }
-  bool Modify(const std::string& mnemonic, const std::string& box) {
+  EditResult Modify(const std::string& mnemonic, const std::string& box) {
     view.descriptionText = box;
-    return ModifyInstruction(Context(), mnemonic);
+    return ModifyInstruction(Context(), mnemonic).result;
   }
-  bool Delete(const std::string& mnemonic) { return DeleteInstruction(Context(), mnemonic); }
+  EditResult Delete(const std::string& mnemonic) {
+    return DeleteInstruction(Context(), mnemonic).result;
+  }
   static Texts LoadedRecords(const std::string& file) {
     Texts records;
     for (const std::string& line : CutLines(file)) {
@@ -58,19 +63,19 @@ class EditingTest : public testing::Test {
 
 TEST_F(EditingTest, AddUpperCasesWritesTheRecordLastAndListsItSorted) {
   Start("MOV     b.  \r\nAND     a.  \r\n");
-  ASSERT_TRUE(Add("cmp  比较 两个 数."));
+  ASSERT_EQ(Add("cmp  比较 两个 数."), kDone);
   EXPECT_EQ(File(), "AND     a.  \r\nMOV     b.  \r\nCMP   比较两个数.\r\n");
   EXPECT_EQ(view.items, (Texts{"AND", "CMP", "MOV"}));
   EXPECT_EQ(view.countCaption, CountText(3));
   EXPECT_EQ(pump.calls, 3);  // once per record of the file text
 
-  ASSERT_TRUE(Add("CMP x"));  // a mnemonic that exists already adds a second record
+  ASSERT_EQ(Add("CMP x"), kDone);  // a mnemonic that exists already adds a second record
   EXPECT_EQ(view.items, (Texts{"AND", "CMP", "CMP", "MOV"}));
 }
 
 TEST_F(EditingTest, AddKeepsTheLinesOfAMultiLineBox) {
   Start("MOV     b.  \r\n");
-  ASSERT_TRUE(Add("abc  x y\r\nDEF  z\r\n"));
+  ASSERT_EQ(Add("abc  x y\r\nDEF  z\r\n"), kDone);
   EXPECT_EQ(File(), "MOV     b.  \r\nABC   xy\r\nDEFz\r\n\r\n");
   EXPECT_EQ(view.items, (Texts{"ABC", "DEFz", "MOV"}));
 }
@@ -80,10 +85,10 @@ TEST_F(EditingTest, AddRefusesWhatWouldBeSkippedOrCannotBeStored) {
   const std::string before = File();
   for (const char* box : {"", "   ", "\xA1\xA1 \xA1\xA1", " ", "\r\n\xA1\xA1\r\n", "\r\n \r\n"}) {
     SCOPED_TRACE(box);
-    EXPECT_FALSE(Add(box));
+    EXPECT_EQ(Add(box), EditResult::kNoRecordTyped);
   }
   view.descriptionEncodable = false;  // an emoji would be stored as "?"
-  EXPECT_FALSE(Add("MOV x"));
+  EXPECT_EQ(Add("MOV x"), EditResult::kBoxNotStorable);
   EXPECT_EQ(File(), before);
   EXPECT_EQ(fs.writeCalls, 0);
   EXPECT_EQ(catalogue.records, Texts{"MOV     b.  "});
@@ -92,7 +97,7 @@ TEST_F(EditingTest, AddRefusesWhatWouldBeSkippedOrCannotBeStored) {
 TEST_F(EditingTest, ModifyGivesEveryRecordOfTheMnemonicTheNewDescription) {
   StartFromBuiltIn();
   ASSERT_EQ(Count("WAIT"), 3);
-  ASSERT_TRUE(Modify("WAIT", "WAIT           等待 FPU\r\n 完成."));
+  ASSERT_EQ(Modify("WAIT", "WAIT           等待 FPU\r\n 完成."), kDone);
   const Texts lines = CutLines(File());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "WAIT   等待FPU完成."), 3);
   EXPECT_EQ(lines.size(), 223u);
@@ -102,33 +107,47 @@ TEST_F(EditingTest, ModifyGivesEveryRecordOfTheMnemonicTheNewDescription) {
   EXPECT_EQ(pump.calls, 223);
 }
 
-TEST_F(EditingTest, ModifyReadsTheBoxAtEachMatch) {
+// A click in the list during the pass puts a search result into the box:
+// what is stored is what the box held when the button was clicked.
+TEST_F(EditingTest, ModifyTakesTheBoxOnceWhenClicked) {
   Start("A  1\r\nB  2\r\nB  3\r\nC  4\r\n");
-  // The pass runs from the last record to the first; the user edits the box
-  // after the first match.
   pump.onCall = [&](int call) {
-    if (call == 2) view.descriptionText = "B later";
+    if (call == 2) view.descriptionText = "B           3\r\nB           2\r\n";
   };
-  ASSERT_TRUE(Modify("B", "B first"));
-  EXPECT_EQ(File(), "C  4\r\nB   first\r\nB   later\r\nA  1\r\n");
+  ASSERT_EQ(Modify("B", "B first"), kDone);
+  EXPECT_EQ(File(), "C  4\r\nB   first\r\nB   first\r\nA  1\r\n");
 }
 
 TEST_F(EditingTest, ModifyWithOneWordOrAnEmptyBox) {
   Start("A  1\r\nB  2\r\n");
-  ASSERT_TRUE(Modify("B", "word"));  // no space after it: the word itself
+  ASSERT_EQ(Modify("B", "word"), kDone);  // no space after it: the word itself
   EXPECT_EQ(catalogue.records, (Texts{"A  1", "B   word"}));
-  ASSERT_TRUE(Modify("B", "word   "));
+  ASSERT_EQ(Modify("B", "word   "), kDone);
   EXPECT_EQ(catalogue.records, (Texts{"A  1", "B   "}));
 }
 
-TEST_F(EditingTest, AHalfCharacterAtTheEndOfTheBoxNeverJoinsTwoRecords) {
-  // Code page 936 turns a typed euro sign into the lone byte 80.
+// Code page 936 turns a typed euro sign into the lone byte 80, which would
+// take the CR of its line end and join the next record to this one.
+TEST_F(EditingTest, ABoxTheNextLoadWouldNotGiveBackIsNeverWritten) {
   Start("A  1\r\nB  2\r\nC  3\r\n");
-  ASSERT_TRUE(Modify("B", "B x\x80"));
-  EXPECT_EQ(catalogue.records, (Texts{"A  1", "B   x", "C  3"}));
-  ASSERT_TRUE(Add("D y\x80"));
-  ASSERT_TRUE(Delete("A"));
-  EXPECT_EQ(File(), "B   x\r\nC  3\r\nD   y\r\n");
+  const std::string before = File();
+  EXPECT_EQ(Modify("B", "B x\x80"), EditResult::kTextNotStorable);
+  EXPECT_EQ(Add("D y\x80"), EditResult::kTextNotStorable);
+  EXPECT_EQ(Add("D y\x80z"), EditResult::kTextNotStorable);
+  EXPECT_EQ(File(), before);
+  EXPECT_EQ(fs.writeCalls, 0);
+  EXPECT_EQ(catalogue.records, (Texts{"A  1", "B  2", "C  3"}));
+  EXPECT_EQ(view.items, (Texts{"A", "B", "C"}));
+}
+
+// A lone CR or LF in the box is a line break the user sees: it is written as
+// CR LF, so the file reads back as it was written.
+TEST_F(EditingTest, ALoneLineBreakInTheBoxIsWrittenAsALineEnd) {
+  Start("A  1\r\n");
+  ASSERT_EQ(Add("b  x\ny\rC z"), kDone);
+  EXPECT_EQ(File(), "A  1\r\nB   x\r\ny\r\nCz\r\n");
+  ASSERT_EQ(Modify("A", "A  p\nq"), kDone);
+  EXPECT_EQ(catalogue.records, (Texts{"A   pq", "B   x", "Cz", "y"}));
 }
 
 TEST_F(EditingTest, DeleteRemovesEveryRecordOfTheMnemonicAndWritesAscending) {
@@ -136,7 +155,7 @@ TEST_F(EditingTest, DeleteRemovesEveryRecordOfTheMnemonicAndWritesAscending) {
   Texts expected = catalogue.records;
   std::erase_if(expected,
                 [](const std::string& r) { return TakeField(r, " ", kMnemonicField) == "WAIT"; });
-  ASSERT_TRUE(Delete("WAIT"));
+  ASSERT_EQ(Delete("WAIT"), kDone);
   EXPECT_EQ(CutLines(File()), expected);
   EXPECT_EQ(Count("WAIT"), 0);
   EXPECT_EQ(view.countCaption, CountText(220));
@@ -145,7 +164,7 @@ TEST_F(EditingTest, DeleteRemovesEveryRecordOfTheMnemonicAndWritesAscending) {
 
 TEST_F(EditingTest, DeleteMatchesAMnemonicThatHoldsChineseCharacters) {
   Start("寄存 x\r\nMOV  y\r\n");
-  ASSERT_TRUE(Delete("寄存"));
+  ASSERT_EQ(Delete("寄存"), kDone);
   EXPECT_EQ(File(), "MOV  y\r\n");
 }
 
@@ -153,7 +172,7 @@ TEST_F(EditingTest, ASearchDuringDeleteSeesTheReducedList) {
   Start("A  1\r\nB  2\r\nC  3\r\n");
   std::vector<std::size_t> sizes;
   pump.onCall = [&](int) { sizes.push_back(catalogue.records.size()); };
-  ASSERT_TRUE(Delete("A"));
+  ASSERT_EQ(Delete("A"), kDone);
   EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 2, 2}));
 }
 
@@ -165,7 +184,7 @@ TEST_F(EditingTest, DeleteRemovesLazilyButAnEventSeesEveryRemovalSoFar) {
   int asked = 0;
   pump.waiting = [&](int) { return ++asked == 2; };
   pump.onCall = [&](int) { seen.push_back(catalogue.records); };
-  ASSERT_TRUE(Delete("A"));
+  ASSERT_EQ(Delete("A"), kDone);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], (Texts{"C  4", "B  3", "A  5"}));
   EXPECT_EQ(File(), "B  3\r\nC  4\r\n");
@@ -174,8 +193,8 @@ TEST_F(EditingTest, DeleteRemovesLazilyButAnEventSeesEveryRemovalSoFar) {
 
 TEST_F(EditingTest, ModifyAndDeleteWithNothingSelectedChangeNothing) {
   Start("B  x\r\nA  y\r\n");
-  EXPECT_FALSE(Modify("", "X new"));
-  EXPECT_FALSE(Delete(""));
+  EXPECT_EQ(Modify("", "X new"), EditResult::kNothingSelected);
+  EXPECT_EQ(Delete(""), EditResult::kNothingSelected);
   EXPECT_EQ(File(), "B  x\r\nA  y\r\n");
   EXPECT_EQ(fs.writeCalls, 0);
 }
@@ -184,15 +203,41 @@ TEST_F(EditingTest, AFailedWriteLeavesFileListAndCountAsTheyWere) {
   Start("B  x\r\nA  y\r\n");
   const Texts items = view.items;
   const Texts records = catalogue.records;
-  fs.failingWrites = 3;
-  EXPECT_FALSE(Add("C z"));
-  EXPECT_FALSE(Modify("A", "A new"));
-  EXPECT_FALSE(Delete("A"));
-  EXPECT_EQ(File(), "B  x\r\nA  y\r\n");
-  EXPECT_EQ(view.items, items);
-  EXPECT_EQ(catalogue.records, records);
-  EXPECT_EQ(view.countCaption, CountText(2));
-  EXPECT_EQ(view.descriptionText, "A new");  // the user's text stays in the box
+  // Each failure of the file system is told as what it is.
+  const std::pair<ReplaceResult, EditResult> failures[] = {
+      {ReplaceResult::kFileBusy, EditResult::kFileBusy},
+      {ReplaceResult::kReadOnly, EditResult::kReadOnly},
+      {ReplaceResult::kNoAccess, EditResult::kNoAccess},
+      {ReplaceResult::kDiskFull, EditResult::kDiskFull},
+      {ReplaceResult::kFailed, EditResult::kWriteFailed},
+  };
+  for (const auto& [failure, told] : failures) {
+    fs.failWith = failure;
+    fs.failingWrites = 3;
+    EXPECT_EQ(Add("C z"), told);
+    EXPECT_EQ(Modify("A", "A new"), told);
+    EXPECT_EQ(Delete("A"), told);
+    EXPECT_EQ(File(), "B  x\r\nA  y\r\n");
+    EXPECT_EQ(view.items, items);
+    EXPECT_EQ(catalogue.records, records);
+    EXPECT_EQ(view.countCaption, CountText(2));
+    EXPECT_EQ(view.descriptionText, "A new");  // the user's text stays in the box
+  }
+}
+
+// Another copy or an editor renamed or removed the record since the list
+// showed it: nothing matches, so nothing is written and the box keeps the
+// user's text; the list shows the file as it is now.
+TEST_F(EditingTest, ModifyOrDeleteOfARecordNoLongerInTheFileWritesNothing) {
+  Start("A  1\r\nB  2\r\n");
+  File() = "A  1\r\nRENAMED  2\r\n";
+  EXPECT_EQ(Modify("B", "B new"), EditResult::kNotInFile);
+  EXPECT_EQ(view.descriptionText, "B new");
+  EXPECT_EQ(view.items, (Texts{"A", "RENAMED"}));
+  EXPECT_EQ(Delete("B"), EditResult::kNotInFile);
+  EXPECT_EQ(File(), "A  1\r\nRENAMED  2\r\n");
+  EXPECT_EQ(fs.writeCalls, 0);
+  EXPECT_TRUE(std::is_sorted(catalogue.records.begin(), catalogue.records.end()));
 }
 
 TEST_F(EditingTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
@@ -200,17 +245,17 @@ TEST_F(EditingTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
   fs.unreadable.insert(Path());
   view.ClearList();
   LoadCatalogue(catalogue, fs, view);
-  ASSERT_TRUE(catalogue.fileProtected);
-  EXPECT_FALSE(Add("C z"));
-  EXPECT_FALSE(Modify("A", "A new"));
-  EXPECT_FALSE(Delete("A"));
+  ASSERT_EQ(catalogue.flaw, (FileFlawAt{FileFlaw::kUnreadable, 0}));
+  EXPECT_EQ(Add("C z"), EditResult::kFileProtected);
+  EXPECT_EQ(Modify("A", "A new"), EditResult::kFileProtected);
+  EXPECT_EQ(Delete("A"), EditResult::kFileProtected);
   EXPECT_EQ(fs.writeCalls, 0);
   fs.unreadable.clear();
   EXPECT_EQ(File(), "B  x\r\nA  y\r\n");
 
   // Once the file is readable again, the next command reloads it and works
   // on what it holds.
-  EXPECT_TRUE(Add("C z"));
+  EXPECT_EQ(Add("C z"), kDone);
   EXPECT_EQ(File(), "A  y\r\nB  x\r\nC   z\r\n");
   EXPECT_EQ(view.items, (Texts{"A", "B", "C"}));
 }
@@ -220,7 +265,7 @@ TEST_F(EditingTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
 TEST_F(EditingTest, ACommandWorksOnTheFileAsItIsNow) {
   struct Case {
     const char* what;
-    std::function<bool()> command;
+    std::function<EditResult()> command;
     std::string file;  // written
   };
   const Case cases[] = {
@@ -234,7 +279,7 @@ TEST_F(EditingTest, ACommandWorksOnTheFileAsItIsNow) {
     view.ClearList();
     Start("B  2\r\nA  1\r\n");
     File() += "D  4\r\nB  3\r\n";  // appended from outside, unsorted
-    ASSERT_TRUE(c.command());
+    ASSERT_EQ(c.command(), kDone);
     EXPECT_EQ(File(), c.file);
     EXPECT_EQ(catalogue.records, LoadedRecords(c.file));
     EXPECT_EQ(fs.writeCalls, 1);
@@ -249,14 +294,14 @@ TEST_F(EditingTest, AFileChangedDuringThePassIsReadAgainAndBothChangesKept) {
   fs.beforeReplace = [&](const std::string& path) {
     if (++replaces == 1) fs.files[path] = "A  1\r\nB  2\r\nOTHER   theirs\r\n";
   };
-  ASSERT_TRUE(Add("mine  x"));
+  ASSERT_EQ(Add("mine  x"), kDone);
   EXPECT_EQ(File(), "A  1\r\nB  2\r\nOTHER   theirs\r\nMINE   x\r\n");
   EXPECT_EQ(view.items, (Texts{"A", "B", "MINE", "OTHER"}));
   EXPECT_EQ(fs.writeCalls, 2);
   EXPECT_EQ(pump.calls, 3 + 4);  // the first pass, then the second over the new file
 
   replaces = 0;
-  ASSERT_TRUE(Delete("A"));
+  ASSERT_EQ(Delete("A"), kDone);
   EXPECT_EQ(File(), "B  2\r\nOTHER   theirs\r\n");
 }
 
@@ -267,7 +312,7 @@ TEST_F(EditingTest, AFileThatKeepsChangingIsGivenUpOnBoundedly) {
   fs.beforeReplace = [&](const std::string& path) {
     fs.files[path] = "A  1\r\nT" + std::to_string(++replaces) + "  t\r\n";
   };
-  EXPECT_FALSE(Add("B x"));
+  EXPECT_EQ(Add("B x"), EditResult::kFileKeptChanging);
   EXPECT_GE(replaces, 2);
   EXPECT_LE(replaces, 10);
   const std::string theirs = "A  1\r\nT" + std::to_string(replaces) + "  t\r\n";
@@ -275,26 +320,78 @@ TEST_F(EditingTest, AFileThatKeepsChangingIsGivenUpOnBoundedly) {
   EXPECT_EQ(catalogue.records, LoadedRecords(theirs));  // shown as it is now
 }
 
-// What a load did not take in is never written over: bytes after a NUL, a
-// character GBK cannot spell.
+// What a load did not take in as it stands is never written over: bytes
+// after a NUL, a character GBK cannot spell, a line that would swallow the
+// next one, a lone line break. The command says which line to mend.
 TEST_F(EditingTest, AFileTheLoadCouldNotTakeInWholeIsNeverOverwritten) {
-  const std::string files[] = {
-      std::string("B  x\r\nA  y\r\n\0C  z\r\n", 20),
-      "\xEF\xBB\xBF" + Utf8Bytes(u8"A  寄存器\r\nB  \U0001F600\r\n"),
-      Utf8Bytes(u8"A  寄存器\r\nB  \U0001F600\r\n"),
+  struct Case {
+    std::string file;
+    FileFlawAt flaw;
   };
-  for (const std::string& file : files) {
-    SCOPED_TRACE(file);
+  const Case cases[] = {
+      {std::string("B  x\r\nA  y\r\n\0C  z\r\n", 20), {FileFlaw::kNul, 3}},
+      {"\xEF\xBB\xBF" + Utf8Bytes(u8"A  寄存器\r\nB  \U0001F600\r\n"), {FileFlaw::kUnspellable, 2}},
+      {Utf8Bytes(u8"A  寄存器\r\nB  \U0001F600\r\n"), {FileFlaw::kUnspellable, 2}},
+      // Notepad's "ANSI" on Chinese Windows: the euro sign is the lone byte 80.
+      {std::string("AAA 价格") + "\x80\r\n" + std::string("BBB 第二条\r\nCCC 第三条\r\n"),
+       {FileFlaw::kInvalidGbk, 1}},
+      // UTF-8 with one GBK line appended: read as GBK, its pairs cut lines.
+      {Utf8Bytes(u8"AAA 值\r\nBBB 第二\r\n") + std::string("CCC 第三\r\n"),
+       {FileFlaw::kInvalidGbk, 1}},
+      // UTF-8 without a Chinese character stays GBK to the detection rule.
+      {Utf8Bytes(u8"MOV  to→\r\nPUSH  y\r\n"), {FileFlaw::kInvalidGbk, 1}},
+      {"A  1\r\nB  \xB0", {FileFlaw::kInvalidGbk, 2}},
+      {"A  1\r\nB  2\r\nC  3\x80", {FileFlaw::kInvalidGbk, 3}},
+      {"A  1\r\nB  2\nC  3\r\n", {FileFlaw::kLoneLineBreak, 2}},
+      {"A  1\rB  2\r\n", {FileFlaw::kLoneLineBreak, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     fs.writeCalls = 0;
     view.ClearList();
-    Start(file);
-    ASSERT_TRUE(catalogue.fileProtected);
-    EXPECT_FALSE(Add("C z"));
-    EXPECT_FALSE(Modify("A", "A new"));
-    EXPECT_FALSE(Delete("A"));
-    EXPECT_EQ(File(), file);
+    Start(c.file);
+    ASSERT_EQ(catalogue.flaw, c.flaw);
+    view.descriptionText = "A new";
+    for (const auto& outcome : {AddInstruction(Context()), ModifyInstruction(Context(), "A"),
+                                DeleteInstruction(Context(), "A")}) {
+      EXPECT_EQ(outcome.result, EditResult::kFileProtected);
+      EXPECT_EQ(outcome.flaw, c.flaw);
+    }
+    EXPECT_EQ(File(), c.file);
     EXPECT_EQ(fs.writeCalls, 0);
   }
+}
+
+// Unix line ends, as editors set to them and Git checkouts write: the file
+// is read line by line, and the next edit writes it with CR LF.
+TEST_F(EditingTest, AFileWithLineFeedsAloneIsEditedLineByLine) {
+  Start("B  2\nA  1\nC  3\n");
+  EXPECT_EQ(view.items, (Texts{"A", "B", "C"}));
+  EXPECT_FALSE(catalogue.fileProtected());
+  ASSERT_EQ(Modify("B", "B new"), kDone);
+  EXPECT_EQ(File(), "C  3\r\nB   new\r\nA  1\r\n");
+  view.ClearList();
+  Start(Utf8Bytes(u8"B  字节\nA  寄存器"));
+  ASSERT_EQ(Delete("A"), kDone);
+  EXPECT_EQ(File(), "B  字节\r\n");
+}
+
+// Memory runs out in the middle of a pass: nothing is written, and the list
+// shows the file again.
+TEST_F(EditingTest, ACommandThatRunsOutOfMemoryWritesNothing) {
+  Start("A  1\r\nB  2\r\nC  3\r\n");
+  for (const auto& command : std::vector<std::function<EditResult()>>{
+           [this] { return Add("D x"); }, [this] { return Modify("B", "B x"); },
+           [this] { return Delete("B"); }}) {
+    pump.onCall = [](int call) {
+      if (call % 3 == 2) throw std::bad_alloc();
+    };
+    EXPECT_EQ(command(), EditResult::kOutOfMemory);
+    EXPECT_EQ(File(), "A  1\r\nB  2\r\nC  3\r\n");
+    EXPECT_EQ(catalogue.records, (Texts{"A  1", "B  2", "C  3"}));
+    EXPECT_EQ(view.items, (Texts{"A", "B", "C"}));
+  }
+  EXPECT_EQ(fs.writeCalls, 0);
 }
 
 // Saved by Notepad as UTF-8 or UTF-16: the next edit writes the records as
@@ -311,14 +408,14 @@ TEST_F(EditingTest, AnEditWritesAConvertedCatalogueAsGbk) {
     Start(file);
     EXPECT_EQ(catalogue.records, (Texts{"A  寄存器", "B  字节"}));
     EXPECT_EQ(view.items, (Texts{"A", "B"}));
-    ASSERT_TRUE(Add("c 新的"));
+    ASSERT_EQ(Add("c 新的"), kDone);
     EXPECT_EQ(File(), "A  寄存器\r\nB  字节\r\nC   新的\r\n");
   }
 }
 
 TEST_F(EditingTest, DeletingTheLastRecordLeavesAnEmptyFileThatStaysEmpty) {
   Start("A  1\r\n");
-  ASSERT_TRUE(Delete("A"));
+  ASSERT_EQ(Delete("A"), kDone);
   EXPECT_EQ(File(), "");
   EXPECT_EQ(view.countCaption, CountText(0));
   FakeCatalogueView nextStart;

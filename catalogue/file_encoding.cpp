@@ -1,6 +1,7 @@
 #include "catalogue/file_encoding.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "catalogue/gbk_unicode.h"
 #include "catalogue/record.h"
@@ -73,17 +74,27 @@ char32_t NextUtf16(std::string_view bytes, std::size_t& i, bool bigEndian) {
   return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
 }
 
-// Appends the GBK form of `character`; "?" and an incomplete text where
-// there is none.
-void AppendGbk(std::string& out, char32_t character, bool& complete) {
+// The line that position `at` of `text` stands on, from 1: each LF ends one.
+int LineAt(std::string_view text, std::size_t at) {
+  int line = 1;
+  for (std::size_t i = 0; i < at && i < text.size(); ++i) line += text[i] == '\n';
+  return line;
+}
+
+// Appends the GBK form of `character`; "?" where there is none, and the
+// flaw, when it is the first, on the line the output has reached.
+void AppendGbk(std::string& out, char32_t character, FileFlawAt& flaw) {
   if (character < 0x80) {
     out.push_back(static_cast<char>(character));
     return;
   }
   const std::uint16_t pair = character == kMalformed ? 0 : GbkPairOf(character);
   if (pair == 0) {
+    if (flaw.kind == FileFlaw::kNone) {
+      flaw = {character == kMalformed ? FileFlaw::kMalformed : FileFlaw::kUnspellable,
+              LineAt(out, out.size())};
+    }
     out.push_back(kUnknown);
-    complete = false;
     return;
   }
   out.push_back(static_cast<char>(pair >> 8));
@@ -94,19 +105,43 @@ void AppendGbk(std::string& out, char32_t character, bool& complete) {
 template <typename Next>
 CatalogueText Convert(FileEncoding encoding, std::string_view bytes, std::string& converted,
                       Next next) {
-  CatalogueText result{encoding, {}, true};
+  CatalogueText result{encoding, {}, {}};
   converted.clear();
   converted.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
     const char32_t character = next(bytes, i);
     if (character == 0) {
-      result.complete = false;
+      if (result.flaw.kind == FileFlaw::kNone) {
+        result.flaw = {FileFlaw::kNul, LineAt(converted, converted.size())};
+      }
       break;
     }
-    AppendGbk(converted, character, result.complete);
+    AppendGbk(converted, character, result.flaw);
   }
   result.text = converted;
   return result;
+}
+
+// A trail byte of a GBK pair.
+bool IsTrailByte(unsigned byte) { return byte >= 0x40 && byte != 0x7F && byte != 0xFF; }
+
+// `text` with CR put before every LF, into `storage` (which `text` may view).
+std::string_view WithCrLf(std::string_view text, std::string& storage) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  storage = std::move(out);
+  return storage;
+}
+
+// The earlier of two flaws; the first one on a tie.
+FileFlawAt Earlier(FileFlawAt first, FileFlawAt second) {
+  if (second.kind == FileFlaw::kNone) return first;
+  if (first.kind == FileFlaw::kNone || second.line < first.line) return second;
+  return first;
 }
 
 }  // namespace
@@ -137,27 +172,65 @@ bool StartsWithByteOrderMark(std::string_view bytes) {
          StartsWith(bytes, kUtf16BeMark);
 }
 
+FileFlawAt FirstFlawInLines(std::string_view text) {
+  const bool lineFeedsEndLines = text.find('\r') == std::string_view::npos;
+  int line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned byte = Byte(text, i);
+    if (byte >= 0x80) {
+      // 0x80 and 0xFF start no pair; a lead byte needs its trail right after.
+      if (byte == 0x80 || byte == 0xFF || i + 1 >= text.size() || !IsTrailByte(Byte(text, i + 1))) {
+        return {FileFlaw::kInvalidGbk, line};
+      }
+      i += 2;
+    } else if (byte == '\r') {
+      if (i + 1 >= text.size() || text[i + 1] != '\n') return {FileFlaw::kLoneLineBreak, line};
+      ++line;
+      i += 2;
+    } else if (byte == '\n') {
+      if (!lineFeedsEndLines) return {FileFlaw::kLoneLineBreak, line};
+      ++line;
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return {};
+}
+
 CatalogueText DecodeCatalogueFile(std::string_view bytes, std::string& converted) {
   auto utf8 = [](std::string_view s, std::size_t& i) { return NextUtf8(s, i); };
   auto utf16 = [](bool bigEndian) {
     return [bigEndian](std::string_view s, std::size_t& i) { return NextUtf16(s, i, bigEndian); };
   };
   const FileEncoding encoding = DetectFileEncoding(bytes);
+  CatalogueText result{encoding, {}, {}};
   switch (encoding) {
     case FileEncoding::kUtf8WithMark:
-      return Convert(encoding, bytes.substr(kUtf8Mark.size()), converted, utf8);
-    case FileEncoding::kUtf16Le:
-      return Convert(encoding, bytes.substr(2), converted, utf16(false));
-    case FileEncoding::kUtf16Be:
-      return Convert(encoding, bytes.substr(2), converted, utf16(true));
-    case FileEncoding::kUtf8:
-    case FileEncoding::kGbk:
+      result = Convert(encoding, bytes.substr(kUtf8Mark.size()), converted, utf8);
       break;
+    case FileEncoding::kUtf16Le:
+      result = Convert(encoding, bytes.substr(2), converted, utf16(false));
+      break;
+    case FileEncoding::kUtf16Be:
+      result = Convert(encoding, bytes.substr(2), converted, utf16(true));
+      break;
+    case FileEncoding::kUtf8:
+    case FileEncoding::kGbk: {
+      const std::string_view text = TextUpToNul(bytes);
+      if (encoding == FileEncoding::kUtf8) result = Convert(encoding, text, converted, utf8);
+      if (encoding == FileEncoding::kGbk) result.text = text;
+      if (text.size() < bytes.size()) {
+        result.flaw = Earlier(result.flaw, {FileFlaw::kNul, LineAt(bytes, text.size())});
+      }
+      break;
+    }
   }
-  const std::string_view text = TextUpToNul(bytes);
-  CatalogueText result{encoding, text, true};
-  if (encoding == FileEncoding::kUtf8) result = Convert(encoding, text, converted, utf8);
-  result.complete = result.complete && text.size() == bytes.size();
+  result.flaw = Earlier(result.flaw, FirstFlawInLines(result.text));
+  if (result.text.find('\r') == std::string_view::npos &&
+      result.text.find('\n') != std::string_view::npos) {
+    result.text = WithCrLf(result.text, converted);
+  }
   return result;
 }
 

@@ -5,23 +5,35 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/file_flaw.h"
+
 namespace quenstrel {
 
 enum class FileEncoding { kGbk, kUtf8, kUtf8WithMark, kUtf16Le, kUtf16Be };
 
 struct CatalogueText {
   FileEncoding encoding = FileEncoding::kGbk;
-  // GBK. A view into the file's bytes, or into the caller's storage when the
-  // file was converted.
+  // GBK with CR LF line ends. A view into the file's bytes, or into the
+  // caller's storage when the file was converted.
   std::string_view text;
-  // The text holds all the file holds, so writing its records back loses
-  // nothing. Not so when the file has a NUL (the text stops there), a
-  // malformed sequence, or a character GBK cannot spell (shown as "?").
-  bool complete = true;
+  // Where the text fails to hold all the file holds, so that writing its
+  // records back would lose or change something: a NUL (the text stops
+  // there), a malformed sequence, a character GBK cannot spell (shown as
+  // "?"), a byte that is no GBK character, a lone CR or LF.
+  FileFlawAt flaw;
+  bool complete() const { return flaw.kind == FileFlaw::kNone; }
 };
 
-// GBK bytes stand as they are, up to the first NUL.
+// GBK bytes stand as they are, up to the first NUL. A file whose lines all
+// end in LF alone (no CR anywhere) is read line by line, as an editor shows
+// it, with CR LF put in.
 CatalogueText DecodeCatalogueFile(std::string_view bytes, std::string& converted);
+
+// The first place where `text`, taken as GBK, cannot be cut into lines that
+// give back exactly what it holds: a byte that starts no GBK character, a
+// lead byte without its trail, a CR or LF that is not part of CR LF. A text
+// without a single CR may end its lines in LF alone.
+FileFlawAt FirstFlawInLines(std::string_view text);
 
 // How DecodeCatalogueFile takes `bytes`, without converting them.
 FileEncoding DetectFileEncoding(std::string_view bytes);

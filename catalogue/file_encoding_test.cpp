@@ -90,13 +90,14 @@ TEST(FileEncoding, TakesEachFileAsItsEditorSavedIt) {
        false},
       {"UTF-16, an odd byte", Utf16Bytes(u"A", false) + "B", FileEncoding::kUtf16Le, "A?", false},
       // Near misses of UTF-8: overlong, a surrogate, beyond U+10FFFF, cut.
+      // They stay GBK; where that cuts a pair, the text is not whole.
       {"overlong", "A  \xC0\xAF 寄", FileEncoding::kGbk, "A  \xC0\xAF 寄", true},
       {"surrogate", "A  \xED\xA0\x80 " + Utf8Bytes(u8"寄"), FileEncoding::kGbk,
-       "A  \xED\xA0\x80 " + Utf8Bytes(u8"寄"), true},
+       "A  \xED\xA0\x80 " + Utf8Bytes(u8"寄"), false},
       {"too high", "\xF4\x90\x80\x80" + Utf8Bytes(u8"寄"), FileEncoding::kGbk,
-       "\xF4\x90\x80\x80" + Utf8Bytes(u8"寄"), true},
+       "\xF4\x90\x80\x80" + Utf8Bytes(u8"寄"), false},
       {"cut", Utf8Bytes(u8"寄") + "\xE5\xAF", FileEncoding::kGbk, Utf8Bytes(u8"寄") + "\xE5\xAF",
-       true},
+       false},
       {"empty", "", FileEncoding::kGbk, "", true},
   };
   for (const Case& c : cases) {
@@ -106,7 +107,7 @@ TEST(FileEncoding, TakesEachFileAsItsEditorSavedIt) {
     EXPECT_EQ(text.encoding, c.encoding);
     EXPECT_EQ(DetectFileEncoding(c.bytes), c.encoding);
     EXPECT_EQ(text.text, c.text);
-    EXPECT_EQ(text.complete, c.complete);
+    EXPECT_EQ(text.complete(), c.complete);
   }
 }
 
@@ -158,7 +159,7 @@ TEST(FileEncoding, TheBuiltInCatalogueComesBackFromEveryEncoding) {
     std::string converted;
     const CatalogueText text = DecodeCatalogueFile(file, converted);
     EXPECT_NE(text.encoding, FileEncoding::kGbk);
-    EXPECT_TRUE(text.complete);
+    EXPECT_TRUE(text.complete());
     EXPECT_EQ(text.text, gbk);
   }
 }

@@ -159,19 +159,21 @@ TEST_P(HostileCatalogue, LoadsByTheRulesAndEditsLoseNothing) {
   ASSERT_EQ(fs.files[Path()], text);  // loading never rewrites
   if (expected.empty()) return;
   const std::string some = TakeField(expected[expected.size() / 2], " ", kMnemonicField);
-  if (text.find('\0') != std::string::npos) {
-    // The bytes after the NUL were never read: no command may drop them.
+  ASSERT_EQ(catalogue.fileProtected(), !reference::TakenWhole(text));
+  if (catalogue.fileProtected()) {
+    // What the load could not take in as it stands would be lost or
+    // changed: no command may write.
     view.descriptionText = some + " changed";
-    EXPECT_FALSE(AddInstruction(Context()));
-    EXPECT_FALSE(ModifyInstruction(Context(), some));
-    EXPECT_FALSE(DeleteInstruction(Context(), some));
+    EXPECT_EQ(AddInstruction(Context()).result, EditResult::kFileProtected);
+    EXPECT_EQ(ModifyInstruction(Context(), some).result, EditResult::kFileProtected);
+    EXPECT_EQ(DeleteInstruction(Context(), some).result, EditResult::kFileProtected);
     EXPECT_EQ(fs.files[Path()], text);
     EXPECT_EQ(fs.writeCalls, 0);
     return;
   }
 
   view.descriptionText = "addx   new \xB4\xAB\xCB\xCD";
-  ASSERT_TRUE(AddInstruction(Context()));
+  ASSERT_TRUE(AddInstruction(Context()).Done());
   Texts added = expected;
   added.push_back("ADDX   new\xB4\xAB\xCB\xCD");
   EXPECT_EQ(catalogue.records, Sorted(added));
@@ -179,14 +181,14 @@ TEST_P(HostileCatalogue, LoadsByTheRulesAndEditsLoseNothing) {
 
   Load(text);
   view.descriptionText = some + " changed";
-  ASSERT_TRUE(ModifyInstruction(Context(), some));
+  ASSERT_TRUE(ModifyInstruction(Context(), some).Done());
   Texts modified = Without(expected, some);
   const std::size_t matched = expected.size() - modified.size();
   modified.insert(modified.end(), matched, some + "   changed");
   EXPECT_EQ(catalogue.records, Sorted(modified));
 
   Load(text);
-  ASSERT_TRUE(DeleteInstruction(Context(), some));
+  ASSERT_TRUE(DeleteInstruction(Context(), some).Done());
   EXPECT_EQ(catalogue.records, Without(expected, some));
   EXPECT_EQ(fs.files[Path()], reference::FileText(Without(expected, some)));
 }
@@ -200,7 +202,10 @@ TEST(HostileCatalogue, FilesHaveTheShapesTheyAreFor) {
   const Texts big = reference::Load(ReadFile("one_mb_line.txt"));
   ASSERT_EQ(big.size(), 3u);
   EXPECT_GT(big[1].size(), 1000000u);
-  EXPECT_EQ(reference::Load(ReadFile("lf_only.txt")).size(), 1u);
+  EXPECT_EQ(reference::Load(ReadFile("lf_only.txt")).size(), 223u);
+  EXPECT_TRUE(reference::TakenWhole(ReadFile("lf_only.txt")));
+  EXPECT_TRUE(reference::TakenWhole(ReadFile("shuffled_20000.txt")));
+  EXPECT_FALSE(reference::TakenWhole(ReadFile("hostile_lines.txt")));
   EXPECT_GT(reference::Load(ReadFile("random_no_nul.txt")).size(), 50u);
   EXPECT_GT(reference::Load(ReadFile("hostile_lines.txt")).size(), 10000u);
 }

@@ -7,7 +7,15 @@
 
 namespace quenstrel {
 
-enum class ReplaceResult { kReplaced, kFileChanged, kFailed };
+enum class ReplaceResult {
+  kReplaced,
+  kFileChanged,  // it no longer holds what was expected
+  kFileBusy,     // another program keeps it open, or another copy keeps saving
+  kReadOnly,     // the file is marked read-only
+  kNoAccess,     // the folder or the file may not be written
+  kDiskFull,
+  kFailed,  // anything else
+};
 
 // Paths are GBK texts with "\" separators, as the program builds them.
 class FileSystem {
@@ -32,7 +40,8 @@ class CatalogueView {
  public:
   virtual ~CatalogueView() = default;
   virtual void ClearList() = 0;
-  virtual void AddListItem(const std::string& text) = 0;
+  // False when the list can take no more items.
+  virtual bool AddListItem(const std::string& text) = 0;
   virtual void SetCountCaption(const std::string& text) = 0;
 };
 

@@ -94,8 +94,24 @@ bool EndsInHalfCharacter(std::string_view text) {
 }
 
 void AppendFileLine(std::string& fileText, std::string_view record) {
-  if (EndsInHalfCharacter(record)) record.remove_suffix(1);
   fileText.append(record).append("\r\n");
+}
+
+std::string WithCrLfLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (IsLeadByte(text[i])) {
+      out.append(text.substr(i, 2));
+      i += 2;
+    } else if (text[i] == '\r' || text[i] == '\n') {
+      out.append("\r\n");
+      i += text.substr(i, 2) == "\r\n" ? 2 : 1;
+    } else {
+      out.push_back(text[i++]);
+    }
+  }
+  return out;
 }
 
 }  // namespace quenstrel

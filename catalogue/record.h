@@ -56,9 +56,12 @@ std::string ComposeRecord(std::string_view mnemonic, std::string_view descriptio
 // line would run on into the next record.
 bool EndsInHalfCharacter(std::string_view text);
 
-// The one writer format: each record followed by CR LF, nothing else. A half
-// character at the end of a record is left out, so that the line ends where
-// the record does.
+// The one writer format: each record followed by CR LF, nothing else.
 void AppendFileLine(std::string& fileText, std::string_view record);
+
+// Every CR or LF that is not part of CR LF becomes CR LF, stepping over
+// double-byte characters whole: a line break the user sees in a box is a
+// line end in the file.
+std::string WithCrLfLineEnds(std::string_view text);
 
 }  // namespace quenstrel

@@ -106,12 +106,11 @@ TEST(WriterFormat, ComposesAndEndsEveryLine) {
   EXPECT_EQ(text, "A\r\n\r\n");
   EXPECT_EQ(CutLines(text), (std::vector<std::string>{"A", ""}));
 
-  // A lead byte left alone at the end would take the CR of the line end and
-  // join the next record to this one: it is left out.
-  text.clear();
-  AppendFileLine(text, "B  x\x80");
-  AppendFileLine(text, "C  y");
-  EXPECT_EQ(CutLines(text), (std::vector<std::string>{"B  x", "C  y"}));
+  // Lone line breaks become CR LF; pairs stay whole, even a trail byte
+  // that is "\\" or "|".
+  EXPECT_EQ(WithCrLfLineEnds("a\nb\rc\r\nd\n\r\xB0\\\x81|"), "a\r\nb\r\nc\r\nd\r\n\r\n\xB0\\\x81|");
+  EXPECT_EQ(WithCrLfLineEnds("\xB0\n"), "\xB0\n");  // a pair, however odd
+  EXPECT_EQ(WithCrLfLineEnds(""), "");
 }
 
 TEST(EndsInHalfCharacter, PairsBytesFromTheStart) {

@@ -1,7 +1,8 @@
 // The three editing commands on a catalogue file of any bytes, with any box
 // text and selection, writes that fail, and a box edited during the pass.
 // Each file is held against the one composed step by step, and the reload
-// must keep every record the command did not select.
+// must keep every record the command did not select. A command writes the
+// lines the file had plus the change, or nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -49,26 +50,29 @@ struct Input {
   int boxEditAtCall = 0;
 };
 
-// The file text the command composes, or false when it writes nothing.
+// The file text the command composes, or false when it writes nothing. The
+// box is taken once, with its lone line breaks made CR LF; an edit of it
+// during the pass changes nothing.
 bool Compose(const Input& in, const Texts& records, std::string& file) {
   Texts lines;
+  const std::string box = reference::LineBreaksAsCrLf(in.box);
+  const bool matches = std::any_of(records.begin(), records.end(), [&](const std::string& r) {
+    return Mnemonic(r) == in.selected;
+  });
   if (in.command == 0) {
-    const std::string record = ComposeRecord(UpperCaseText(TakeField(in.box, " ", kMnemonicField)),
-                                             TakeField(in.box, " ", kDescriptionField));
-    if (!reference::IsRecord(record)) return false;
+    const std::string record = ComposeRecord(UpperCaseText(TakeField(box, " ", kMnemonicField)),
+                                             TakeField(box, " ", kDescriptionField));
+    if (!reference::HasRecordLine(record)) return false;
     lines = records;
     lines.push_back(record);
-  } else if (in.selected.empty()) {
+  } else if (in.selected.empty() || !matches) {
     return false;
   } else if (in.command == 1) {
-    std::string box = in.box;
-    int call = 0;
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
       lines.push_back(
           Mnemonic(*r) == in.selected
               ? ComposeRecord(in.selected, TakeField(RemoveLineEnds(box), " ", kDescriptionField))
               : *r);
-      if (++call == in.boxEditAtCall) box += " EDITED";
     }
   } else {
     for (const std::string& r : records) {
@@ -115,12 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (selection == 0 && !view.items.empty()) in.selected = view.items[data[1] % view.items.size()];
   if (selection == 1) in.selected = typedSelection;
 
-  // Records the load could not take in (after a NUL, characters GBK lacks)
-  // are never written over; a text that would read back as another
-  // encoding is not written either.
+  // A file the load could not take in whole (a NUL, characters GBK lacks, a
+  // pair cut by a line end, a lone CR or LF) is never written over; a text
+  // that would not read back as written is not written either.
   std::string expected;
-  const bool writes =
-      Compose(in, before, expected) && !catalogue.fileProtected && ReadsBackAsGbk(expected);
+  const bool writes = Compose(in, before, expected) && !catalogue.fileProtected() &&
+                      ReadsBackWhole(expected) && reference::TakenWhole(expected);
 
   view.descriptionText = in.box;
   ScriptedPump pump;
@@ -146,12 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   fs.failingWrites = in.failWrite ? 1 : 0;
   EditingContext ctx{catalogue, fs, view, pump};
-  const bool ok = in.command == 0   ? AddInstruction(ctx)
-                  : in.command == 1 ? ModifyInstruction(ctx, in.selected)
-                                    : DeleteInstruction(ctx, in.selected);
+  const EditOutcome outcome = in.command == 0   ? AddInstruction(ctx)
+                              : in.command == 1 ? ModifyInstruction(ctx, in.selected)
+                                                : DeleteInstruction(ctx, in.selected);
+  const bool ok = outcome.Done();
 
   FUZZ_CHECK(sawEagerState);
   FUZZ_CHECK(ok == (writes && !in.failWrite));
+  if (writes && in.failWrite) FUZZ_CHECK(outcome.result == EditResult::kWriteFailed);
   FUZZ_CHECK(fs.writeCalls == (writes ? 1 : 0));
   if (!ok) {
     // Nothing written: the file to the byte, and the state it loads.

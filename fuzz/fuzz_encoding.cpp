@@ -5,6 +5,7 @@
 // and then counts as incomplete. Catalogues made of the built-in records, in
 // any number and order and with mnemonics and descriptions paired anew, are
 // always taken for GBK.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -105,6 +106,32 @@ std::vector<char32_t> GbkCharacters(std::string_view text) {
   return out;
 }
 
+// Whether every line end is CR LF, or LF alone in a text without a CR.
+bool LineEndsWhole(const std::vector<char32_t>& characters) {
+  const bool lineFeedsAlone =
+      std::find(characters.begin(), characters.end(), U'\r') == characters.end();
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const bool crLf =
+        i + 1 < characters.size() && characters[i] == U'\r' && characters[i + 1] == U'\n';
+    const bool afterCr = i > 0 && characters[i - 1] == U'\r' && characters[i] == U'\n';
+    if (characters[i] == U'\r' && !crLf) return false;
+    if (characters[i] == U'\n' && !afterCr && !lineFeedsAlone) return false;
+  }
+  return true;
+}
+
+// A text without a CR has its lines cut at LF: CR goes in before each.
+template <typename Text>
+Text WithCrLf(const Text& text) {
+  if (std::find(text.begin(), text.end(), '\r') != text.end()) return text;
+  Text out;
+  for (const auto c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
 void CheckAnyBytes(std::string_view bytes) {
   const std::string_view upToNul = TextUpToNul(bytes);
   FileEncoding expected = FileEncoding::kGbk;
@@ -122,8 +149,10 @@ void CheckAnyBytes(std::string_view bytes) {
   const CatalogueText text = DecodeCatalogueFile(bytes, converted);
   FUZZ_CHECK(text.encoding == expected);
   if (expected == FileEncoding::kGbk) {
-    FUZZ_CHECK(text.text.data() == bytes.data() && text.text == upToNul);
-    FUZZ_CHECK(text.complete == (upToNul.size() == bytes.size()));
+    const std::string withCrLf = WithCrLf(std::string(upToNul));
+    FUZZ_CHECK(text.text == withCrLf);
+    if (withCrLf == upToNul) FUZZ_CHECK(text.text.data() == bytes.data());
+    FUZZ_CHECK(text.complete() == reference::TakenWhole(bytes));
     return;
   }
   bool ended = false;
@@ -140,8 +169,9 @@ void CheckAnyBytes(std::string_view bytes) {
       complete = false;
     }
   }
-  FUZZ_CHECK(GbkCharacters(text.text) == characters);
-  FUZZ_CHECK(text.complete == complete);
+  complete = complete && LineEndsWhole(characters);
+  FUZZ_CHECK(GbkCharacters(text.text) == WithCrLf(characters));
+  FUZZ_CHECK(text.complete() == complete);
 }
 
 // Records of the built-in catalogue with the mnemonic of one and the

@@ -32,7 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string converted;
   const CatalogueText text = DecodeCatalogueFile(bytes, converted);
   FUZZ_CHECK(records == reference::Load(text.text));
-  FUZZ_CHECK(catalogue.fileProtected == !text.complete);
+  FUZZ_CHECK(catalogue.flaw == text.flaw);
+  // A file is either taken in whole, every line given back as it stands, or
+  // protected from every edit.
+  if (text.encoding == FileEncoding::kGbk) {
+    FUZZ_CHECK(catalogue.fileProtected() == !reference::TakenWhole(bytes));
+  }
+  if (!catalogue.fileProtected()) {
+    std::string joined;
+    for (const std::string& line : reference::Cut(text.text)) {
+      FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
+      FUZZ_CHECK(!EndsInHalfCharacter(line));
+      joined += line + "\r\n";
+    }
+    FUZZ_CHECK(joined == text.text || joined == std::string(text.text) + "\r\n");
+  }
   FUZZ_CHECK(std::is_sorted(records.begin(), records.end()));
   for (const std::string& record : records) {
     FUZZ_CHECK(IsRecordLine(record));
@@ -45,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(view.items[k] == TakeField(records[k], " ", kMnemonicField));
   }
   FUZZ_CHECK(catalogue.listedCount == static_cast<int>(records.size()));
+  FUZZ_CHECK(!catalogue.listIncomplete());
   FUZZ_CHECK(view.countCaption ==
              gbk::kCountBefore + std::to_string(records.size()) + gbk::kCountAfter);
   // Loading reads; it never rewrites a file that exists.
@@ -55,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // at another line; one that would still read as UTF-8 is not written.
   fs.files.erase(path);
   std::string fileText = reference::FileText(records);
-  const bool readsBack = ReadsBackAsGbk(fileText);
+  const bool readsBack = ReadsBackWhole(fileText);
   FUZZ_CHECK(WriteCatalogue(catalogue, fs) == readsBack);
   if (!readsBack) {
     FUZZ_CHECK(!fs.files.count(path));
@@ -64,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(fs.files[path] == fileText);
   FUZZ_CHECK(DetectFileEncoding(fileText) == FileEncoding::kGbk);
   FUZZ_CHECK(reference::Load(fileText) == records);
+  FUZZ_CHECK(reference::TakenWhole(fileText));
   FakeCatalogueView again;
   Catalogue reloaded;
   LoadCatalogue(reloaded, fs, again);

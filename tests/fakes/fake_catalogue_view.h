@@ -15,7 +15,12 @@ class FakeCatalogueView : public EditorView {
   bool descriptionEncodable = true;
 
   void ClearList() override { items.clear(); }
-  void AddListItem(const std::string& text) override { items.push_back(text); }
+  std::size_t listRoom = static_cast<std::size_t>(-1);  // items the list can take
+  bool AddListItem(const std::string& text) override {
+    if (items.size() >= listRoom) return false;
+    items.push_back(text);
+    return true;
+  }
   void SetCountCaption(const std::string& text) override { countCaption = text; }
   std::optional<std::string> DescriptionText() override {
     if (!descriptionEncodable) return std::nullopt;

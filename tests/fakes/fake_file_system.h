@@ -16,8 +16,9 @@ class FakeFileSystem : public FileSystem {
   std::string runDirectory = "C:\\quenstrel";
   std::map<std::string, std::string> files;
   std::set<std::string> directories;
-  std::set<std::string> unreadable;  // exist, but reading fails
-  int failingWrites = 0;             // this many next writes fail
+  std::set<std::string> unreadable;                 // exist, but reading fails
+  int failingWrites = 0;                            // this many next writes fail
+  ReplaceResult failWith = ReplaceResult::kFailed;  // as this
   int writeCalls = 0;
   // Runs at the start of each replace, as another writer would.
   std::function<void(const std::string& path)> beforeReplace;
@@ -37,7 +38,7 @@ class FakeFileSystem : public FileSystem {
     if (beforeReplace) beforeReplace(path);
     if (failingWrites > 0) {
       --failingWrites;
-      return ReplaceResult::kFailed;
+      return failWith;
     }
     if (unreadable.count(path) || directories.count(path)) return ReplaceResult::kFailed;
     const auto file = files.find(path);

@@ -21,8 +21,10 @@ class FakeWindow : public MainWindow {
   bool descriptionEncodable = true;
   bool descriptionShowsEnd = false;  // the last write scrolled to the end
   std::vector<std::string> items;
+  std::size_t listRoom = static_cast<std::size_t>(-1);  // items the list can take
   int selectedIndex = -1;
   std::string countCaption;
+  std::vector<std::string> warnings;  // message boxes shown, in order
   bool panelVisible = false;
   std::string panelPicture;
 
@@ -76,6 +78,7 @@ class FakeWindow : public MainWindow {
     if (index < 0 || index >= static_cast<int>(items.size())) return {};
     return items[static_cast<std::size_t>(index)];
   }
+  void ShowWarning(const std::string& text) override { warnings.push_back(text); }
   void ShowPicturePanel() override { panelVisible = true; }
   void HidePicturePanel() override { panelVisible = false; }
   void SetPanelPicture(std::string_view pngBytes) override { panelPicture = std::string(pngBytes); }
@@ -84,7 +87,11 @@ class FakeWindow : public MainWindow {
     items.clear();
     selectedIndex = -1;
   }
-  void AddListItem(const std::string& text) override { items.push_back(text); }
+  bool AddListItem(const std::string& text) override {
+    if (items.size() >= listRoom) return false;
+    items.push_back(text);
+    return true;
+  }
   void SetCountCaption(const std::string& text) override { countCaption = text; }
 };
 

@@ -65,6 +65,13 @@ inline bool IsRecord(std::string_view line) {
   return false;
 }
 
+// Whether any line of a text, cut at CR LF, would be read as a record.
+inline bool HasRecordLine(std::string_view text) {
+  const Texts lines = Cut(text);
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return IsRecord(line); });
+}
+
 // Field 1 and, when a separator follows it, the rest without separators.
 struct Split {
   std::string word;
@@ -100,9 +107,19 @@ inline std::string ResultLine(std::string_view record) {
   return line + Description(record) + "\r\n";
 }
 
-// The records a load makes of a file's bytes.
+// The records a load makes of a file's GBK bytes: up to the first NUL, cut
+// at CR LF, or at LF when the text has no CR at all.
 inline Texts Load(std::string_view bytes) {
-  Texts pieces = Cut(bytes.substr(0, bytes.find('\0')));
+  std::string text(bytes.substr(0, bytes.find('\0')));
+  if (text.find('\r') == std::string::npos) {
+    std::string withCr;
+    for (const char c : text) {
+      if (c == '\n') withCr += '\r';
+      withCr += c;
+    }
+    text = withCr;
+  }
+  Texts pieces = Cut(text);
   if (!pieces.empty() && EndsInHalf(pieces.back())) pieces.back().pop_back();
   Texts records;
   for (const std::string& piece : pieces) {
@@ -112,13 +129,55 @@ inline Texts Load(std::string_view bytes) {
   return records;
 }
 
+// Whether a load takes in all that GBK bytes hold, so that an edit may write
+// its records back: no NUL; each byte of 0x80 or above a lead byte 0x81 to
+// 0xFE with a trail byte 0x40 to 0xFE (not 0x7F) right after it; each CR
+// followed by LF and each LF preceded by CR, unless there is no CR at all.
+inline bool TakenWhole(std::string_view bytes) {
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  const bool lineFeedsAlone = bytes.find('\r') == std::string_view::npos;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 0x80) {
+      if (b == 0x80 || b == 0xFF || i + 1 == bytes.size()) return false;
+      const unsigned char trail = static_cast<unsigned char>(bytes[++i]);
+      if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+    } else if (b == '\r') {
+      if (i + 1 == bytes.size() || bytes[i + 1] != '\n') return false;
+      ++i;
+    } else if (b == '\n' && !lineFeedsAlone) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A box's text as a command takes it: each CR or LF that is not part of a
+// CR LF at a character boundary becomes CR LF.
+inline std::string LineBreaksAsCrLf(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (IsLead(text[i]) && i + 1 < text.size()) {
+      out += text.substr(i, 2);
+      i += 2;
+    } else if (text.substr(i, 2) == "\r\n") {
+      out += "\r\n";
+      i += 2;
+    } else if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+      ++i;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 // The file text a writer makes of records in the order given.
 inline std::string FileText(const Texts& records) {
   std::string text;
-  for (std::string record : records) {
-    if (EndsInHalf(record)) record.pop_back();
-    text += record + "\r\n";
-  }
+  for (const std::string& record : records) text += record + "\r\n";
   return text;
 }
 
