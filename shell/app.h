@@ -36,7 +36,13 @@ class App {
 
  private:
   std::string SelectedMnemonic();
-  void RunCommand(const std::function<bool()>& command, const char* successMessage);
+  void RunCommand(const std::function<EditOutcome()>& command, const std::string& mnemonic,
+                  const char* successMessage);
+  // What the last load could not do, told once.
+  void WarnAboutLoad();
+  // Runs a handler; one that runs out of memory ends with a word instead of
+  // taking the program down.
+  void Guarded(const std::function<void()>& handler);
   EditingContext Context();
   std::string Search(std::string_view query, int fieldNumber);
 
@@ -44,6 +50,7 @@ class App {
   FileSystem& fs_;
   Catalogue catalogue_;
   bool commandRunning_ = false;
+  std::string loadWarning_;  // the last one shown
 };
 
 }  // namespace quenstrel

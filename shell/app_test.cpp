@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,7 @@ TEST_F(AppTest, AWindowClosedDuringASearchEndsTheProgramAfterIt) {
   EXPECT_TRUE(window.quit);
 }
 
-TEST_F(AppTest, ButtonsShowTheirMessageOnlyWhenTheWriteSucceeded) {
+TEST_F(AppTest, ButtonsShowTheirMessageWhenTheWriteSucceeded) {
   window.descriptionText = "add  添加.";
   app.OnAddClicked();
   EXPECT_EQ(window.descriptionText, "亲：添加汇编指令成功！");
@@ -151,15 +152,82 @@ TEST_F(AppTest, ButtonsShowTheirMessageOnlyWhenTheWriteSucceeded) {
   EXPECT_EQ(window.descriptionText, "亲：删除汇编指令成功！");
   EXPECT_EQ(window.items.front(), "CMPXCHG");
 
+  EXPECT_TRUE(window.warnings.empty());
+}
+
+// A command that writes nothing says why in a message box and leaves the
+// user's text in the box.
+TEST_F(AppTest, ACommandThatWritesNothingSaysWhy) {
   fs.failingWrites = 1;
   window.descriptionText = "NOP  空.";
   app.OnAddClicked();
   EXPECT_EQ(window.descriptionText, "NOP  空.");
-  window.selectedIndex = -1;  // nothing selected: nothing happens
+  ASSERT_EQ(window.warnings.size(), 1u);
+  EXPECT_NE(window.warnings[0].find("保存“汇编指令集.txt”失败"), std::string::npos);
+  EXPECT_NE(window.warnings[0].find("保持原样"), std::string::npos);
+
+  window.selectedIndex = -1;
   app.OnDeleteClicked();
   app.OnModifyClicked();
   EXPECT_EQ(window.descriptionText, "NOP  空.");
-  EXPECT_EQ(window.items.size(), 5u);
+  ASSERT_EQ(window.warnings.size(), 3u);
+  EXPECT_NE(window.warnings[1].find("没有选中指令"), std::string::npos);
+  EXPECT_EQ(window.warnings[2], window.warnings[1]);
+
+  // Renamed from outside since the list showed it.
+  window.selectedIndex = 4;  // XCHG
+  fs.files[fs.runDirectory + "\\汇编指令集.txt"] = "XCHG2   交换.  \r\n";
+  app.OnModifyClicked();
+  ASSERT_EQ(window.warnings.size(), 4u);
+  EXPECT_NE(window.warnings[3].find("没有助记符为“XCHG”的指令"), std::string::npos);
+  EXPECT_EQ(window.descriptionText, "NOP  空.");
+  EXPECT_EQ(window.items, Texts{"XCHG2"});
+}
+
+// A file that cannot be read, or not taken in whole, is told about once the
+// load is done; so is a list that could not take every record.
+TEST(AppStartTest, ALoadThatCouldNotTakeInTheWholeFileSaysSo) {
+  FakeFileSystem fs;
+  const std::string path = fs.runDirectory + "\\汇编指令集.txt";
+  fs.unreadable.insert(path);
+  FakeWindow window;
+  App app(window, fs);
+  app.OnWindowCreated();
+  ASSERT_EQ(window.warnings.size(), 1u);
+  EXPECT_NE(window.warnings[0].find("无法读取"), std::string::npos);
+  EXPECT_EQ(window.countCaption, "共有：0条汇编指令！");
+
+  fs.unreadable.clear();
+  fs.files[path] = "A  1\r\nB  价\x80\r\nC  3\r\n";
+  FakeWindow second;
+  App again(second, fs);
+  again.OnWindowCreated();
+  ASSERT_EQ(second.warnings.size(), 1u);
+  EXPECT_NE(second.warnings[0].find("第2行"), std::string::npos);
+
+  fs.files[path] = "A  1\r\nB  2\r\nC  3\r\n";
+  FakeWindow full;
+  full.listRoom = 2;
+  App third(full, fs);
+  third.OnWindowCreated();
+  ASSERT_EQ(full.warnings.size(), 1u);
+  EXPECT_NE(full.warnings[0].find("共有3条指令"), std::string::npos);
+  EXPECT_NE(full.warnings[0].find("前2条"), std::string::npos);
+  full.selectedIndex = 0;
+  full.descriptionText = "A  x";
+  third.OnModifyClicked();  // the same list again: not told twice
+  EXPECT_EQ(full.warnings.size(), 1u);
+}
+
+// Memory that runs out in a search ends the search with a word; the program
+// goes on.
+TEST_F(AppTest, AHandlerThatRunsOutOfMemorySaysSoAndTheProgramGoesOn) {
+  window.Queue([] { throw std::bad_alloc(); });
+  Type("MOV");
+  ASSERT_EQ(window.warnings.size(), 1u);
+  EXPECT_NE(window.warnings[0].find("内存不足"), std::string::npos);
+  Type("XCHG");
+  EXPECT_EQ(ShownMnemonics(), (Texts{"CMPXCHG", "XCHG"}));
 }
 
 TEST_F(AppTest, AClickDuringACommandsPassIsIgnored) {

@@ -27,6 +27,10 @@ class MainWindow : public EditorView, public EventPump {
   virtual int SelectedListIndex() = 0;
   virtual std::string ListItemText(int index) = 0;
 
+  // A message box with a warning icon and one OK button, owned by the
+  // window; shown once the window is, when it is not yet.
+  virtual void ShowWarning(const std::string& text) = 0;
+
   // 画板1: the bytes of a PNG file drawn from its top-left corner.
   virtual void ShowPicturePanel() = 0;
   virtual void HidePicturePanel() = 0;

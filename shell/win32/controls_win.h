@@ -138,7 +138,8 @@ class Button : public Control {
 class ListBox : public Control {
  public:
   bool Create(const ControlSetup& setup);
-  void AddItem(const std::string& text);
+  // False when the list can take no more (LB_ERRSPACE) or has no window.
+  bool AddItem(const std::string& text);
   void Clear();
   int SelectedIndex();
   // The bytes the item was added with, even where they are no valid GBK and

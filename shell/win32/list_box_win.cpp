@@ -49,16 +49,17 @@ void ListBox::ReleaseRedraw() {
   InvalidateRect(handle_, nullptr, TRUE);
 }
 
-void ListBox::AddItem(const std::string& text) {
-  if (!handle_) return;
+bool ListBox::AddItem(const std::string& text) {
+  if (!handle_) return false;
   HoldRedraw();
   const std::wstring wide = WideFromGbk(text);
   const LRESULT index =
       SendMessageW(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
   // The list is not sorted: an item that was added is the last one.
-  if (index < 0 || static_cast<std::size_t>(index) != itemEnds_.size()) return;
+  if (index < 0 || static_cast<std::size_t>(index) != itemEnds_.size()) return false;
   itemBytes_ += text;
   itemEnds_.push_back(itemBytes_.size());
+  return true;
 }
 
 void ListBox::Clear() {

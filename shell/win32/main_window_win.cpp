@@ -4,6 +4,7 @@
 
 #include "shell/win32/control_ids.h"
 #include "shell/win32/message_loop_win.h"
+#include "win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {
@@ -11,6 +12,8 @@ namespace {
 constexpr int kWidth = 520;  // frame and title bar included
 constexpr int kHeight = 332;
 constexpr int kIconId = 1;
+// Posted by a warning that came before the window showed.
+constexpr UINT kShowWarnings = WM_APP + 1;
 
 std::string Caption() { return "Quenstrel" + std::string(36, ' ') + "作者wv3318k"; }
 
@@ -84,6 +87,9 @@ std::optional<std::intptr_t> Win32MainWindow::OnMessage(const ControlMessage& me
       return std::nullopt;
     case WM_ACTIVATE:
       return OnActivate(message);
+    case kShowWarnings:
+      ShowWaitingWarnings();
+      return 0;
     case WM_CLOSE:
       Close();
       return 0;
@@ -111,7 +117,7 @@ std::intptr_t Win32MainWindow::OnActivate(const ControlMessage& message) {
 }
 
 void Win32MainWindow::ClearList() { 列表框1.Clear(); }
-void Win32MainWindow::AddListItem(const std::string& text) { 列表框1.AddItem(text); }
+bool Win32MainWindow::AddListItem(const std::string& text) { return 列表框1.AddItem(text); }
 void Win32MainWindow::SetCountCaption(const std::string& text) { 标签_指令个数.SetCaption(text); }
 
 // Passes call this once per record: any waiting event may run inside them,
@@ -142,6 +148,27 @@ void Win32MainWindow::AppendDescriptionText(const std::string& text) {
 
 int Win32MainWindow::SelectedListIndex() { return 列表框1.SelectedIndex(); }
 std::string Win32MainWindow::ListItemText(int index) { return 列表框1.ItemText(index); }
+
+void Win32MainWindow::ShowWarning(const std::string& text) {
+  if (!handle_ || closing_) return;
+  waitingWarnings_.push_back(text);
+  // Not before the window shows: a box over nothing would leave the user
+  // guessing what it is about.
+  if (IsWindowVisible(handle_)) {
+    ShowWaitingWarnings();
+  } else {
+    PostMessageW(handle_, kShowWarnings, 0, 0);
+  }
+}
+
+void Win32MainWindow::ShowWaitingWarnings() {
+  std::vector<std::string> warnings;
+  warnings.swap(waitingWarnings_);
+  for (const std::string& text : warnings) {
+    if (!handle_ || closing_) return;
+    MessageBoxW(handle_, WideFromGbk(text).c_str(), L"Quenstrel", MB_OK | MB_ICONWARNING);
+  }
+}
 
 void Win32MainWindow::ShowPicturePanel() { 画板1.Show(); }
 void Win32MainWindow::HidePicturePanel() { 画板1.Hide(); }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/main_window.h"
 #include "shell/win32/controls_win.h"
@@ -41,7 +42,7 @@ class Win32MainWindow final : public Control, public MainWindow {
 
   // CatalogueView, EventPump, MainWindow
   void ClearList() override;
-  void AddListItem(const std::string& text) override;
+  bool AddListItem(const std::string& text) override;
   void SetCountCaption(const std::string& text) override;
   std::string QueryText() override;
   void FocusQuery() override;
@@ -53,6 +54,7 @@ class Win32MainWindow final : public Control, public MainWindow {
   void ShowPicturePanel() override;
   void HidePicturePanel() override;
   void SetPanelPicture(std::string_view pngBytes) override;
+  void ShowWarning(const std::string& text) override;
 
   std::optional<std::intptr_t> OnMessage(const ControlMessage& message) override;
 
@@ -60,9 +62,11 @@ class Win32MainWindow final : public Control, public MainWindow {
   bool CreateControls();  // main_window_layout_win.cpp
   void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override;
   std::intptr_t OnActivate(const ControlMessage& message);
+  void ShowWaitingWarnings();
 
   WindowHandle focus_ = nullptr;  // given back when the window is activated again
   bool closing_ = false;
+  std::vector<std::string> waitingWarnings_;  // told before the window showed
 };
 
 }  // namespace quenstrel
