@@ -5,7 +5,8 @@
 
 It must be UTF-8 with a byte-order mark (so that Notepad on every Windows opens it
 right), carry the version placeholder, and quote the program in its own words:
-every text in “ ” must be a caption or message the program shows, its catalogue
+every text in “ ” must be a caption or message the program shows (its message
+boxes included), its catalogue
 file's name, or words of its built-in catalogue. A caption renamed in the program
 without the guide fails here.
 """
@@ -30,6 +31,7 @@ def program_words(root):
         return open(os.path.join(root, path), encoding='utf-8').read()
 
     words = re.findall(r'"([^"]*)"', read('shell/win32/main_window_layout_win.cpp'))
+    words += re.findall(r'"([^"]*)"', read('shell/messages.cpp'))
     words += escaped_gbk_texts(read('catalogue/gbk_texts.h'))
     catalogue = open(os.path.join(root, 'resources/builtin_catalogue.txt'), 'rb').read()
     words.append(catalogue.decode('gbk'))

@@ -4,6 +4,7 @@
 // After <windows.h>, which it needs.
 #include <psapi.h>
 
+#include <cstring>
 #include <utility>
 
 #include "shell/win32/control_ids.h"
@@ -31,6 +32,78 @@ BOOL CALLBACK FindMainWindow(HWND window, LPARAM param) {
       std::wstring_view(name) == kMainWindowClass) {
     search->found = window;
     return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM param) {
+  wchar_t name[16];
+  if (IsWindowVisible(window) && GetClassNameW(window, name, 16) &&
+      std::wstring_view(name) == L"#32770") {
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// `icon` drawn over `background` in a width x height area, as a static
+// control draws it: 0x00RRGGBB, rows from the top.
+std::vector<std::uint32_t> DrawnIcon(HICON icon, int width, int height, std::uint32_t background) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC memory = CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, background);
+  if (bitmap) {
+    std::memcpy(bits, pixels.data(), pixels.size() * 4);
+    DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  return pixels;
+}
+
+// Which system icon an icon control shows. Its icon handle is the other
+// process's own, so the pixels on the screen are compared with each system
+// icon drawn here over the same background.
+std::string SystemIconShown(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  const std::vector<std::uint32_t> shown = ScreenPixels(control);
+  if (shown.empty()) return {};
+  const struct {
+    int id;
+    const char* name;
+  } icons[] = {{32515, "warning"}, {32513, "error"}, {32516, "information"}, {32514, "question"}};
+  for (const auto& icon : icons) {
+    const HICON handle = LoadIconW(nullptr, MAKEINTRESOURCEW(icon.id));
+    if (DrawnIcon(handle, client.right, client.bottom, shown.back()) == shown) return icon.name;
+  }
+  return {};
+}
+
+BOOL CALLBACK ReadMessageBoxPart(HWND child, LPARAM param) {
+  auto* seen = reinterpret_cast<MessageBoxSeen*>(param);
+  wchar_t name[16];
+  if (!GetClassNameW(child, name, 16) || !IsWindowVisible(child)) return TRUE;
+  const std::wstring_view kind(name);
+  if (kind == L"Button") {
+    ++seen->buttons;
+  } else if (kind == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    seen->icon = SystemIconShown(child);
+  } else if (kind == L"Static") {
+    const std::wstring text = WideText(child);
+    if (!text.empty()) seen->text += GbkFromWide(text);
   }
   return TRUE;
 }
@@ -196,6 +269,32 @@ int RunningApp::FindListItem(std::string_view gbk) const {
                                static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
+std::optional<MessageBoxSeen> RunningApp::CloseMessageBox(int timeoutMs) const {
+  HWND box = nullptr;
+  if (!WaitUntil(
+          [&] {
+            box = nullptr;
+            EnumThreadWindows(threadId_, FindMessageBox, reinterpret_cast<LPARAM>(&box));
+            return box != nullptr;
+          },
+          timeoutMs)) {
+    return std::nullopt;
+  }
+  // Read once it has been drawn: its icon is told from the screen.
+  MessageBoxSeen seen;
+  WaitUntil(
+      [&] {
+        seen = MessageBoxSeen{};
+        seen.ownedByWindow = GetWindow(box, GW_OWNER) == window_;
+        EnumChildWindows(box, ReadMessageBoxPart, reinterpret_cast<LPARAM>(&seen));
+        return !seen.icon.empty();
+      },
+      2000);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  WaitUntil([&] { return !IsWindow(box); });
+  return seen;
+}
+
 Rect RunningApp::RectInParent(WindowHandle window) {
   RECT r{};
   GetWindowRect(window, &r);
@@ -209,6 +308,38 @@ bool RunningApp::CopyIn(const std::wstring& source, const std::wstring& name) co
 
 std::optional<std::string> RunningApp::FileBytes(const std::wstring& name) const {
   return ReadWholeFile(runDirectory_ + L"\\" + name);
+}
+
+// What the screen shows of a window's client area: 0x00RRGGBB, rows from the top.
+std::vector<std::uint32_t> ScreenPixels(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const int width = client.right, height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  std::vector<std::uint32_t> pixels;
+  if (bitmap && BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY)) {
+    GdiFlush();
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
 }
 
 std::wstring WideText(WindowHandle window) {

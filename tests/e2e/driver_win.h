@@ -2,10 +2,12 @@
 // Starts the real Quenstrel.exe in a fresh run directory and talks to its
 // window from outside, the way Windows delivers events. Texts come back as
 // GBK, for comparison with the program's own literals.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct HWND__;
 struct HINSTANCE__;
@@ -34,6 +36,16 @@ struct PreparedDirectory {
 struct MemoryUse {
   unsigned long long workingSet = 0;  // resident
   unsigned long long committed = 0;   // private memory, backed by the page file
+};
+
+// A message box the program showed, as read before its button was pressed.
+struct MessageBoxSeen {
+  std::string text;  // GBK
+  bool ownedByWindow = false;
+  // The system icon it shows, told from what the screen shows: "warning",
+  // "error", "information", "question", or "" for none or another.
+  std::string icon;
+  int buttons = 0;
 };
 
 class RunningApp {
@@ -74,6 +86,10 @@ class RunningApp {
   std::string ListItem(int index) const;
   int FindListItem(std::string_view gbk) const;
 
+  // Waits up to `timeoutMs` for a message box of the program, reads it and
+  // presses its OK button; nothing when none showed.
+  std::optional<MessageBoxSeen> CloseMessageBox(int timeoutMs = 5000) const;
+
   // A window's rectangle relative to its parent's client area.
   static Rect RectInParent(WindowHandle window);
 
@@ -94,6 +110,9 @@ class RunningApp {
 
 // A file of the build tree, given relative to the driver's own folder.
 std::wstring BuildTreePath(const char* relative);
+
+// What the screen shows of a window's client area: 0x00RRGGBB, rows from the top.
+std::vector<std::uint32_t> ScreenPixels(WindowHandle window);
 
 // A window's text as UTF-16, which keeps what GBK cannot hold; and setting it.
 std::wstring WideText(WindowHandle window);

@@ -91,7 +91,10 @@ TEST(OtherEncodingsTest, AFileTheLoadCouldNotTakeInWholeIsLeftByteForByte) {
     SCOPED_TRACE(c.what);
     RunningApp app(c.file);
     ASSERT_TRUE(app.Start(c.listed));
-    ExpectEveryCommandChangesNothing(app);
+    const std::optional<MessageBoxSeen> told = app.CloseMessageBox();
+    ASSERT_TRUE(told);
+    EXPECT_NE(told->text.find("不会改写这个文件"), std::string::npos) << told->text;
+    ExpectEveryCommandChangesNothing(app, "不会改写这个文件");
     EXPECT_EQ(app.CatalogueBytes(), c.file);
     ExpectAnswers(app);
   }

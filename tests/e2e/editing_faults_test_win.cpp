@@ -97,7 +97,9 @@ TEST(ReadOnlyCatalogueTest, EveryCommandFailsAndTheAttributeStays) {
     PrepareCommand(app, command);
     const Snapshot before = TakeSnapshot(app);
     ASSERT_EQ(before.file, FirstRunFile());
-    ASSERT_TRUE(Click(app, command.button));
+    const Clicked clicked = Click(app, command.button);
+    ASSERT_TRUE(clicked);
+    ExpectWarning(clicked, {"只读文件", "取消“只读”"});
     ExpectUnchanged(app, before);
     EXPECT_EQ(GetFileAttributesW(CataloguePath(app).c_str()) & FILE_ATTRIBUTE_READONLY,
               static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));

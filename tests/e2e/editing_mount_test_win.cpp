@@ -24,18 +24,21 @@ bool FolderRefusesACatalogue(const std::wstring& dir) {
 }
 
 // In each folder the program works from what it could load, and every
-// command fails without a message, leaving the folder, the list and the
-// count as they were; a restart shows the same.
+// command fails, says why, and leaves the folder, the list and the count as
+// they were; a restart shows the same.
 TEST(UnwritableFolderTest, EveryCommandFailsAndLeavesTheFolderAsItWas) {
   struct Folder {
     const wchar_t* variable;
     bool hasCatalogue;
+    const char* saying;
   };
+  const char* const kNoAccess = "没有写入“汇编指令集.txt”或它所在文件夹的权限";
+  const char* const kFull = "磁盘空间不足";
   const Folder folders[] = {
-      {L"QUENSTREL_E2E_READONLY_EMPTY", false},
-      {L"QUENSTREL_E2E_READONLY", true},
-      {L"QUENSTREL_E2E_FULL_EMPTY", false},
-      {L"QUENSTREL_E2E_FULL", true},
+      {L"QUENSTREL_E2E_READONLY_EMPTY", false, kNoAccess},
+      {L"QUENSTREL_E2E_READONLY", true, kNoAccess},
+      {L"QUENSTREL_E2E_FULL_EMPTY", false, kFull},
+      {L"QUENSTREL_E2E_FULL", true, kFull},
   };
   for (const Folder& folder : folders) {
     const std::wstring dir = EnvironmentText(folder.variable);
@@ -53,7 +56,7 @@ TEST(UnwritableFolderTest, EveryCommandFailsAndLeavesTheFolderAsItWas) {
     ASSERT_TRUE(app.Start(223));
     EXPECT_TRUE(ShownBy(app) == ShownFor(shown));
     EXPECT_EQ(FolderNames(dir), names);  // a first run could not create the file
-    ExpectEveryCommandChangesNothing(app);
+    ExpectEveryCommandChangesNothing(app, folder.saying);
     ExpectAnswers(app);
     ASSERT_TRUE(app.Start(223));
     EXPECT_TRUE(ShownBy(app) == ShownFor(shown));

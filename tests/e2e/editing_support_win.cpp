@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "shell/win32/control_ids.h"
 #include "win32/encoding_win.h"
@@ -76,10 +78,34 @@ void PrepareCommand(const RunningApp& app, const EditCommand& command) {
   app.SetText(app.Control(id::编辑框_功能), command.box);
 }
 
-bool Click(const RunningApp& app, int buttonId, unsigned timeoutMs) {
+Clicked Click(const RunningApp& app, int buttonId, unsigned timeoutMs) {
+  Clicked clicked;
+  // The handler does not return while its message box is open: another
+  // thread reads the box and presses its button.
+  std::atomic<bool> returned{false};
+  std::thread watcher([&] {
+    while (!returned) {
+      std::optional<MessageBoxSeen> box = app.CloseMessageBox(20);
+      if (box && !clicked.box) clicked.box = std::move(box);
+    }
+  });
   DWORD_PTR result = 0;
-  return SendMessageTimeoutW(app.Control(buttonId), BM_CLICK, 0, 0, SMTO_NORMAL, timeoutMs,
-                             &result) != 0;
+  clicked.returned = SendMessageTimeoutW(app.Control(buttonId), BM_CLICK, 0, 0, SMTO_NORMAL,
+                                         timeoutMs, &result) != 0;
+  returned = true;
+  watcher.join();
+  return clicked;
+}
+
+void ExpectWarning(const Clicked& clicked, std::initializer_list<std::string_view> parts) {
+  ASSERT_TRUE(clicked.box) << "no message box";
+  EXPECT_TRUE(clicked.box->ownedByWindow);
+  EXPECT_EQ(clicked.box->icon, "warning");
+  EXPECT_EQ(clicked.box->buttons, 1);
+  EXPECT_NE(clicked.box->text.find("保持原样"), std::string::npos) << clicked.box->text;
+  for (const std::string_view part : parts) {
+    EXPECT_NE(clicked.box->text.find(part), std::string::npos) << part << "\n" << clicked.box->text;
+  }
 }
 
 void ExpectUnchanged(const RunningApp& app, const Snapshot& before) {
@@ -108,12 +134,14 @@ void ExpectAnswers(const RunningApp& app) {
     EXPECT_NE(line.mnemonic.find("WAIT"), std::string::npos);
 }
 
-void ExpectEveryCommandChangesNothing(const RunningApp& app) {
+void ExpectEveryCommandChangesNothing(const RunningApp& app, std::string_view saying) {
   for (const EditCommand& command : kEditCommands) {
     SCOPED_TRACE(command.what);
     PrepareCommand(app, command);
     const Snapshot before = TakeSnapshot(app);
-    ASSERT_TRUE(Click(app, command.button));
+    const Clicked clicked = Click(app, command.button);
+    ASSERT_TRUE(clicked);
+    ExpectWarning(clicked, {saying});
     ExpectUnchanged(app, before);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the editing tests look at around a command on the running program:
 // the catalogue file and the folder on disk, the list, the count and the box.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,17 +51,31 @@ extern const EditCommand kEditCommands[3];
 // Selects and types what `command` needs, without clicking.
 void PrepareCommand(const RunningApp& app, const EditCommand& command);
 
-// BM_CLICK on a button; false when its handler has not returned in time.
-bool Click(const RunningApp& app, int buttonId, unsigned timeoutMs = 60000);
+// How a click ended: whether its handler returned in time, and the message
+// box it showed, which the driver read and closed meanwhile.
+struct Clicked {
+  bool returned = false;
+  std::optional<MessageBoxSeen> box;
+  explicit operator bool() const { return returned; }
+  // The box's text, or "" when none showed.
+  std::string Message() const { return box ? box->text : ""; }
+};
+
+// BM_CLICK on a button.
+Clicked Click(const RunningApp& app, int buttonId, unsigned timeoutMs = 60000);
+
+// The click showed one warning (warning icon, one button, owned by the
+// window) whose text holds each of `parts`, and that the file was kept.
+void ExpectWarning(const Clicked& clicked, std::initializer_list<std::string_view> parts);
 
 // The description box, the list and the count, the file (bytes and time) and
 // the folder are as in `before`.
 void ExpectUnchanged(const RunningApp& app, const Snapshot& before);
 // Typing into the query box still shows its result within a few seconds.
 void ExpectAnswers(const RunningApp& app);
-// Add, modify "WAIT" and delete "WAIT" each write nothing, say nothing and
-// change nothing the user sees.
-void ExpectEveryCommandChangesNothing(const RunningApp& app);
+// Add, modify "WAIT" and delete "WAIT" each write nothing, change nothing the
+// user sees, and say why in a warning that holds `saying`.
+void ExpectEveryCommandChangesNothing(const RunningApp& app, std::string_view saying);
 
 // A variable of the environment a script set for the test ("" when unset).
 std::wstring EnvironmentText(const wchar_t* name);

@@ -24,38 +24,6 @@ namespace id = control_id;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kDescriptionBlue = 0x0060C0;
 
-// What the screen shows of a window's client area: 0x00RRGGBB, rows from the top.
-std::vector<std::uint32_t> ScreenPixels(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  const int width = client.right, height = client.bottom;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  std::vector<std::uint32_t> pixels;
-  if (bitmap && BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY)) {
-    GdiFlush();
-    pixels.resize(static_cast<std::size_t>(width) * height);
-    std::memcpy(pixels.data(), bits, pixels.size() * 4);
-    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 std::uint32_t ButtonFace() {
   const COLORREF c = GetSysColor(COLOR_BTNFACE);
   return std::uint32_t{GetRValue(c)} << 16 | std::uint32_t{GetGValue(c)} << 8 | GetBValue(c);
