@@ -41,7 +41,8 @@ void Fill(Catalogue& catalogue, FileSystem& fs, CatalogueView& view) {
   // Pieces are views into the text: sorting moves views, and each record is
   // made once, in sorted order, so records lie in memory in the order every
   // search walks.
-  std::vector<std::string_view> pieces = CutLineViews(source.text);
+  std::vector<std::string_view> pieces =
+      source.complete() ? CutWholeLineViews(source.text) : CutLineViews(source.text);
   // Only the text after the last line end can end in a half character (the
   // file is then protected); the record shows what stands before it.
   if (!pieces.empty() && EndsInHalfCharacter(pieces.back())) pieces.back().remove_suffix(1);
@@ -60,12 +61,6 @@ void Fill(Catalogue& catalogue, FileSystem& fs, CatalogueView& view) {
 
   if (!catalogue.file.exists) WriteCatalogue(catalogue, fs);
   view.SetCountCaption(CountText(static_cast<int>(catalogue.records.size())));
-}
-
-bool ReadsAsWholeGbk(std::string_view fileText) {
-  return DetectFileEncoding(fileText) == FileEncoding::kGbk &&
-         FirstFlawInLines(fileText).kind == FileFlaw::kNone &&
-         fileText.find('\0') == std::string_view::npos;
 }
 
 }  // namespace
@@ -105,21 +100,27 @@ void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, Fi
   }
 }
 
-bool ReadsBackWhole(std::string& fileText) {
-  if (ReadsAsWholeGbk(fileText)) return true;
+bool ReadsBackAsGbk(std::string& fileText) {
+  if (DetectFileEncoding(fileText) == FileEncoding::kGbk) return true;
   if (!StartsWithByteOrderMark(fileText)) return false;
   for (const std::string_view line : CutLineViews(fileText)) {
     if (StartsWithByteOrderMark(line)) continue;
     const std::size_t start = static_cast<std::size_t>(line.data() - fileText.data());
     fileText = fileText.substr(start) + fileText.substr(0, start);
-    return ReadsAsWholeGbk(fileText);
+    return DetectFileEncoding(fileText) == FileEncoding::kGbk;
   }
   return false;
 }
 
+bool ReadsBackWhole(std::string_view record) {
+  std::string line(record);
+  line += "\r\n";  // so that an LF alone is no line end
+  return line.find('\0') == std::string::npos && FirstFlawInLines(line).kind == FileFlaw::kNone;
+}
+
 bool WriteCatalogue(Catalogue& catalogue, FileSystem& fs) {
   std::string text = FileTextOf(catalogue.records);
-  if (!ReadsBackWhole(text)) return false;
+  if (!ReadsBackAsGbk(text)) return false;
   const std::string path = CatalogueFilePath(fs);
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     // Only where there is no file yet: one that appeared meanwhile is

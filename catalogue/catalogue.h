@@ -53,12 +53,16 @@ void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, Fi
 // yet; a few attempts, then gives up. True when the file holds the new text.
 bool WriteCatalogue(Catalogue& catalogue, FileSystem& fs);
 
-// Whether the program's own file text will be read back whole, as the GBK it
-// is: the next load gives back every line. A text that would begin with a
-// byte-order mark begins at a later line instead (loading sorts, so the
-// order of lines carries nothing); false when it would still be taken for
-// UTF-8 or UTF-16, or holds what is no GBK, and must not be written.
-bool ReadsBackWhole(std::string& fileText);
+// Whether the program's own file text will be read back as the GBK it is.
+// A text that would begin with a byte-order mark begins at a later line
+// instead (loading sorts, so the order of lines carries nothing); false when
+// it would still be taken for UTF-8 or UTF-16, and must not be written.
+bool ReadsBackAsGbk(std::string& fileText);
+
+// Whether a record a command composed reads back as written, lines of its
+// own included: its pairs whole, its line breaks CR LF, no NUL. Records a
+// whole load gave are so already, so a file text of such records is whole.
+bool ReadsBackWhole(std::string_view record);
 
 // The file text of `records`: each followed by CR LF.
 std::string FileTextOf(const std::vector<std::string>& records);

@@ -64,8 +64,8 @@ EditOutcome EditFile(EditingContext ctx, const Pass& pass) {
     std::string fileText;
     const EditResult passed = pass(fileText);
     if (passed != EditResult::kDone) return {passed, {}};
-    // What the next load would not give back as it was written stays unwritten.
-    if (!ReadsBackWhole(fileText)) {
+    // A text that would be taken for another encoding stays unwritten.
+    if (!ReadsBackAsGbk(fileText)) {
       Reload(ctx, ReadCatalogueFile(ctx.fs));
       return {EditResult::kTextNotStorable, {}};
     }
@@ -148,6 +148,9 @@ EditOutcome AddInstruction(EditingContext ctx) {
   if (!HoldsARecordLine(record)) return {EditResult::kNoRecordTyped, {}};
 
   return Edit(ctx, [&](std::string& fileText) {
+    // Nor may it swallow the line end written after it. (Told after a file
+    // the program will not write, which no other box would mend.)
+    if (!ReadsBackWhole(record)) return EditResult::kTextNotStorable;
     std::vector<std::string>& records = ctx.catalogue.records;
     records.push_back(record);
     for (std::size_t position = 0; position < records.size(); ++position) {
@@ -168,6 +171,7 @@ EditOutcome ModifyInstruction(EditingContext ctx, const std::string& selectedMne
       ComposeRecord(selectedMnemonic, TakeField(RemoveLineEnds(*box), " ", kDescriptionField));
 
   return Edit(ctx, [&](std::string& fileText) {
+    if (!ReadsBackWhole(replacement)) return EditResult::kTextNotStorable;
     const std::vector<std::string>& records = ctx.catalogue.records;
     if (!AnyRecordOf(records, selectedMnemonic)) return EditResult::kNotInFile;
     for (std::size_t k = records.size(); k > 0; --k) {

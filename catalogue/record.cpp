@@ -69,6 +69,19 @@ std::vector<std::string_view> CutLineViews(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> CutWholeLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  // No trail byte is below 0x40, so every LF ends a line, after its CR.
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+       end = text.find('\n', start)) {
+    lines.emplace_back(text.substr(start, end - 1 - start));
+    start = end + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
 bool IsRecordLine(std::string_view line) {
   return !RemoveBlanks(line).empty() && line.front() != ' ';
 }

@@ -39,6 +39,9 @@ std::string_view TextUpToNul(std::string_view bytes);
 std::vector<std::string> CutLines(std::string_view text);
 // The same pieces as views into `text`.
 std::vector<std::string_view> CutLineViews(std::string_view text);
+// The same for a text whose every CR and LF stands in a CR LF and no pair
+// is cut (FirstFlawInLines finds nothing), found far faster.
+std::vector<std::string_view> CutWholeLineViews(std::string_view text);
 
 // Whether a line is read as a record: it holds something besides ASCII and
 // full-width spaces, and its first byte is not an ASCII space.

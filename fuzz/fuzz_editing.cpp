@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // that would not read back as written is not written either.
   std::string expected;
   const bool writes = Compose(in, before, expected) && !catalogue.fileProtected() &&
-                      ReadsBackWhole(expected) && reference::TakenWhole(expected);
+                      ReadsBackAsGbk(expected) && reference::TakenWhole(expected);
 
   view.descriptionText = in.box;
   ScriptedPump pump;

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // at another line; one that would still read as UTF-8 is not written.
   fs.files.erase(path);
   std::string fileText = reference::FileText(records);
-  const bool readsBack = ReadsBackWhole(fileText);
+  const bool readsBack = ReadsBackAsGbk(fileText);
   FUZZ_CHECK(WriteCatalogue(catalogue, fs) == readsBack);
   if (!readsBack) {
     FUZZ_CHECK(!fs.files.count(path));
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(fs.files[path] == fileText);
   FUZZ_CHECK(DetectFileEncoding(fileText) == FileEncoding::kGbk);
   FUZZ_CHECK(reference::Load(fileText) == records);
-  FUZZ_CHECK(reference::TakenWhole(fileText));
+  // Records of a whole load make a whole file.
+  if (!catalogue.fileProtected()) FUZZ_CHECK(reference::TakenWhole(fileText));
   FakeCatalogueView again;
   Catalogue reloaded;
   LoadCatalogue(reloaded, fs, again);
