@@ -14,6 +14,11 @@ std::vector<Record> LoadedRecords(std::string_view file) {
   return RecordsOf(reference::Load(file));
 }
 
+std::string FlawLineNamed(std::string_view file) {
+  const int line = reference::FlawLine(file);
+  return line == 0 ? "" : "第" + std::to_string(line) + "行";
+}
+
 std::vector<Record> RecordsOf(std::vector<std::string> lines) {
   // std::string compares its bytes as unsigned values.
   std::sort(lines.begin(), lines.end());

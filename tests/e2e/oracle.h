@@ -17,9 +17,14 @@ struct Record {
 // The built-in records in ascending byte order, as a first run loads them.
 std::vector<Record> SortedBuiltInRecords();
 
-// The records a load of `file` lists, in list order: lines cut at CR LF,
-// blank and space-led lines skipped, sorted by bytes.
+// The records a load of `file` lists, in list order: lines cut at CR LF (at
+// LF when the file has no CR), blank and space-led lines skipped, sorted by
+// bytes.
 std::vector<Record> LoadedRecords(std::string_view file);
+
+// How a warning names the first line a load of `file` could not take in
+// whole ("第224行"); "" when it takes in all.
+std::string FlawLineNamed(std::string_view file);
 
 // Stored lines as records, in ascending byte order.
 std::vector<Record> RecordsOf(std::vector<std::string> lines);

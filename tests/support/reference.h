@@ -129,28 +129,35 @@ inline Texts Load(std::string_view bytes) {
   return records;
 }
 
-// Whether a load takes in all that GBK bytes hold, so that an edit may write
-// its records back: no NUL; each byte of 0x80 or above a lead byte 0x81 to
-// 0xFE with a trail byte 0x40 to 0xFE (not 0x7F) right after it; each CR
-// followed by LF and each LF preceded by CR, unless there is no CR at all.
-inline bool TakenWhole(std::string_view bytes) {
-  if (bytes.find('\0') != std::string_view::npos) return false;
-  const bool lineFeedsAlone = bytes.find('\r') == std::string_view::npos;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+// The line, from 1, that a load of GBK bytes names as the first it could not
+// take in whole (no edit then writes its records back), or 0 when it takes in
+// all: no NUL; each byte of 0x80 or above a lead byte 0x81 to 0xFE with a
+// trail byte 0x40 to 0xFE (not 0x7F) right after it; each CR followed by LF
+// and each LF preceded by CR, unless there is no CR before the NUL. Lines
+// end at CR LF, or at LF when there is no CR.
+inline int FlawLine(std::string_view bytes) {
+  const std::string_view text = bytes.substr(0, bytes.find('\0'));
+  const bool lineFeedsAlone = text.find('\r') == std::string_view::npos;
+  int line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b >= 0x80) {
-      if (b == 0x80 || b == 0xFF || i + 1 == bytes.size()) return false;
-      const unsigned char trail = static_cast<unsigned char>(bytes[++i]);
-      if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+      if (b == 0x80 || b == 0xFF || i + 1 == text.size()) return line;
+      const unsigned char trail = static_cast<unsigned char>(text[++i]);
+      if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return line;
     } else if (b == '\r') {
-      if (i + 1 == bytes.size() || bytes[i + 1] != '\n') return false;
+      if (i + 1 == text.size() || text[i + 1] != '\n') return line;
       ++i;
-    } else if (b == '\n' && !lineFeedsAlone) {
-      return false;
+      ++line;
+    } else if (b == '\n') {
+      if (!lineFeedsAlone) return line;
+      ++line;
     }
   }
-  return true;
+  return text.size() < bytes.size() ? line : 0;  // the NUL's line
 }
+
+inline bool TakenWhole(std::string_view bytes) { return FlawLine(bytes) == 0; }
 
 // A box's text as a command takes it: each CR or LF that is not part of a
 // CR LF at a character boundary becomes CR LF.
