@@ -108,6 +108,10 @@ void ExpectWarning(const Clicked& clicked, std::initializer_list<std::string_vie
   }
 }
 
+void ExpectStartUpWarning(const RunningApp& app, std::initializer_list<std::string_view> parts) {
+  ExpectWarning(Clicked{true, app.CloseMessageBox()}, parts);
+}
+
 void ExpectUnchanged(const RunningApp& app, const Snapshot& before) {
   const Snapshot after = TakeSnapshot(app);
   EXPECT_TRUE(after.box == before.box) << GbkFromWide(after.box);

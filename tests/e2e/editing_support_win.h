@@ -67,6 +67,9 @@ Clicked Click(const RunningApp& app, int buttonId, unsigned timeoutMs = 60000);
 // The click showed one warning (warning icon, one button, owned by the
 // window) whose text holds each of `parts`, and that the file was kept.
 void ExpectWarning(const Clicked& clicked, std::initializer_list<std::string_view> parts);
+// The same of the warning a start shows once the window is up, which this
+// reads and closes.
+void ExpectStartUpWarning(const RunningApp& app, std::initializer_list<std::string_view> parts);
 
 // The description box, the list and the count, the file (bytes and time) and
 // the folder are as in `before`.

@@ -1,6 +1,6 @@
 // The three editing commands on the running program: each one's file, list,
 // count and message, and what a restart then shows; and the commands that
-// must write nothing.
+// must write nothing, and the warning each shows instead.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -52,7 +52,9 @@ class EditingTest : public ::testing::Test {
 
 TEST_F(EditingTest, AddWritesTheRecordLastAndListsItSorted) {
   app.SetText(Box(), "lea2  取 有效 地址.");
-  ASSERT_TRUE(Click(app, id::按钮_添加));
+  const Clicked clicked = Click(app, id::按钮_添加);
+  ASSERT_TRUE(clicked);
+  EXPECT_FALSE(clicked.box) << clicked.Message();
   EXPECT_EQ(BoxText(), "亲：添加汇编指令成功！");
   const std::string file = FirstRunFile() + "LEA2   取有效地址.\r\n";
   ExpectSavedAcrossARestart(file, 224);
@@ -64,7 +66,9 @@ TEST_F(EditingTest, ModifyGivesEveryWaitTheNewDescriptionAndWritesDescending) {
   Select("WAIT");
   EXPECT_EQ(BoxText(), MnemonicResult("WAIT"));  // FWAIT and the three WAIT
   app.SetText(Box(), "WAIT           等待 协处理器\r\n空闲.");
-  ASSERT_TRUE(Click(app, id::按钮_修改));
+  const Clicked clicked = Click(app, id::按钮_修改);
+  ASSERT_TRUE(clicked);
+  EXPECT_FALSE(clicked.box) << clicked.Message();
   EXPECT_EQ(BoxText(), "亲：修改注解成功！");
 
   std::vector<std::string> lines = LinesOf(SortedBuiltInRecords());
@@ -82,7 +86,9 @@ TEST_F(EditingTest, ModifyGivesEveryWaitTheNewDescriptionAndWritesDescending) {
 
 TEST_F(EditingTest, DeleteRemovesEveryWaitAndWritesAscending) {
   Select("WAIT");
-  ASSERT_TRUE(Click(app, id::按钮_删除));
+  const Clicked clicked = Click(app, id::按钮_删除);
+  ASSERT_TRUE(clicked);
+  EXPECT_FALSE(clicked.box) << clicked.Message();
   EXPECT_EQ(BoxText(), "亲：删除汇编指令成功！");
   std::vector<std::string> lines = LinesOf(SortedBuiltInRecords());
   std::erase_if(lines, [](const std::string& line) { return line.rfind("WAIT ", 0) == 0; });
@@ -91,27 +97,32 @@ TEST_F(EditingTest, DeleteRemovesEveryWaitAndWritesAscending) {
 }
 
 // Commands that would store nothing, or something other than what was
-// typed, write nothing and say nothing; the typed text stays in the box.
-TEST_F(EditingTest, CommandsThatWouldStoreNothingOrAQuestionMarkWriteNothing) {
+// typed, write nothing and say why in a warning; the typed text stays in the
+// box.
+TEST_F(EditingTest, CommandsThatWouldStoreNothingOrAQuestionMarkWriteNothingAndSayWhy) {
   struct Case {
     const char* what;
     const char* select;  // nothing selected when empty
     std::wstring box;
     int button;
+    const char* saying;
   };
+  const char* const kNothingSelected = "没有选中指令";
+  const char* const kNoRecord = "功能框里没有可以添加的指令";
+  const char* const kNotStorable = "功能框里有GBK编码无法保存的字符";
   const std::wstring emoji = L"ZZZ  \x7B11\xD83D\xDE00";  // 笑, then a surrogate pair
   const Case cases[] = {
-      {"modify, nothing selected", "", L"MOV  \x65B0", id::按钮_修改},
-      {"delete, nothing selected", "", L"MOV  \x65B0", id::按钮_删除},
-      {"add, empty box", "", L"", id::按钮_添加},
-      {"add, only spaces", "", L"   \x3000 ", id::按钮_添加},
-      {"add, an emoji", "", emoji, id::按钮_添加},
-      {"modify, an emoji", "MOV", emoji, id::按钮_修改},
+      {"modify, nothing selected", "", L"MOV  \x65B0", id::按钮_修改, kNothingSelected},
+      {"delete, nothing selected", "", L"MOV  \x65B0", id::按钮_删除, kNothingSelected},
+      {"add, empty box", "", L"", id::按钮_添加, kNoRecord},
+      {"add, only spaces", "", L"   \x3000 ", id::按钮_添加, kNoRecord},
+      {"add, an emoji", "", emoji, id::按钮_添加, kNotStorable},
+      {"modify, an emoji", "MOV", emoji, id::按钮_修改, kNotStorable},
       // Every line of it skipped by the reload.
-      {"add, line ends and a full-width space", "", L"\r\n\x3000\r\n", id::按钮_添加},
+      {"add, line ends and a full-width space", "", L"\r\n\x3000\r\n", id::按钮_添加, kNoRecord},
       // Stored as the lone byte 80, it would take the line end with it.
-      {"add, a euro sign", "", L"ZZZ  \x4EF7\x20AC", id::按钮_添加},
-      {"modify, a euro sign", "MOV", L"MOV  \x4EF7\x20AC", id::按钮_修改},
+      {"add, a euro sign", "", L"ZZZ  \x4EF7\x20AC", id::按钮_添加, kNotStorable},
+      {"modify, a euro sign", "MOV", L"MOV  \x4EF7\x20AC", id::按钮_修改, kNotStorable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,7 +136,9 @@ TEST_F(EditingTest, CommandsThatWouldStoreNothingOrAQuestionMarkWriteNothing) {
     ASSERT_EQ(before.file, FirstRunFile());
     ASSERT_EQ(before.box, c.box);
     Sleep(20);  // a rewrite would show in the file's time
-    ASSERT_TRUE(Click(app, c.button));
+    const Clicked clicked = Click(app, c.button);
+    ASSERT_TRUE(clicked);
+    ExpectWarning(clicked, {c.saying, "功能框里的文字没有改动"});
     ExpectUnchanged(app, before);
   }
   ExpectAnswers(app);
@@ -133,20 +146,23 @@ TEST_F(EditingTest, CommandsThatWouldStoreNothingOrAQuestionMarkWriteNothing) {
 
 // Beside the built-in records, mnemonics that are no valid GBK: an invalid
 // pair and a lone lead byte. The list shows both as "ZZ?", the mnemonic of
-// another record, yet the selection search, Modify and Delete take the
-// stored bytes of the item selected.
+// another record, yet the selection search takes the stored bytes of the
+// item selected. The load cannot take such a file in whole: it warns once the
+// window shows, and Modify and Delete write nothing and name the first line
+// to mend.
 class OddMnemonicTest : public ::testing::Test {
  protected:
-  static constexpr char kPair[] = "ZZ\x81\x7F";
-  static constexpr char kLoneLead[] = "ZZ\x81";
+  // The first invalid pair, after the 223 built-in lines.
+  static constexpr char kFirstFlaw[] = "第224行";
   static std::string File() {
     return FirstRunFile() + FileOf({"ZZ\x81\x7F   无效的字节对.  ", "ZZ?   问号.  ",
                                     "ZZ\x81\x7F   第二条.  ", "ZZ\x81  孤立的前导字节.  "});
   }
-  // Ascending, as the list shows them: ... "ZZ?", the lone lead, the pair twice.
-  static std::vector<std::string> LoadedLines() { return LinesOf(LoadedRecords(File())); }
 
-  void SetUp() override { ASSERT_TRUE(app.Start(227)); }
+  void SetUp() override {
+    ASSERT_TRUE(app.Start(227));
+    ExpectStartUpWarning(app, {kFirstFlaw, "不属于GBK编码", "不会改写这个文件"});
+  }
 
   HWND Box() const { return app.Control(id::编辑框_功能); }
   // What the window shows of `file`: GBK that the controls cannot hold
@@ -155,12 +171,6 @@ class OddMnemonicTest : public ::testing::Test {
     Shown shown = ShownFor(LoadedRecords(file));
     for (std::string& item : shown.items) item = GbkFromWide(WideFromGbk(item));
     return shown;
-  }
-  void ExpectSavedAcrossARestart(const std::string& file, int count) {
-    EXPECT_EQ(app.CatalogueBytes(), file);
-    EXPECT_TRUE(ShownBy(app) == ShownOnScreen(file));
-    ASSERT_TRUE(app.Start(count));
-    EXPECT_TRUE(ShownBy(app) == ShownOnScreen(file));
   }
 
   RunningApp app{File()};
@@ -183,29 +193,34 @@ TEST_F(OddMnemonicTest, SelectingAnItemSearchesForItsOwnBytes) {
   }
 }
 
-TEST_F(OddMnemonicTest, DeleteRemovesExactlyTheRecordsOfTheSelectedBytes) {
-  app.SelectListItem(225);
-  ASSERT_TRUE(Click(app, id::按钮_删除));
-  EXPECT_EQ(app.Text(Box()), "亲：删除汇编指令成功！");
-  std::vector<std::string> lines = LoadedLines();
-  ASSERT_EQ(std::erase_if(lines,
-                          [](const std::string& line) {
-                            return line.rfind(std::string(kPair) + " ", 0) == 0;
-                          }),
-            2u);
-  ExpectSavedAcrossARestart(FileOf(lines), 225);
-}
-
-TEST_F(OddMnemonicTest, ModifyChangesExactlyTheRecordOfTheSelectedBytes) {
-  app.SelectListItem(224);
-  app.SetText(Box(), "ZZ  改过的注解.");
-  ASSERT_TRUE(Click(app, id::按钮_修改));
-  EXPECT_EQ(app.Text(Box()), "亲：修改注解成功！");
-  std::vector<std::string> lines = LoadedLines();
-  ASSERT_EQ(lines[224], std::string(kLoneLead) + "  孤立的前导字节.  ");
-  lines[224] = std::string(kLoneLead) + "   改过的注解.";
-  std::reverse(lines.begin(), lines.end());
-  ExpectSavedAcrossARestart(FileOf(lines), 227);
+// Ascending, the list shows ... "ZZ?", the lone lead, the pair twice.
+TEST_F(OddMnemonicTest, ModifyAndDeleteOfTheSelectedBytesWriteNothingAndNameTheLine) {
+  struct Case {
+    const char* what;
+    int item;
+    const char* box;
+    int button;
+  };
+  const Case cases[] = {
+      {"delete the pair", 225, "", id::按钮_删除},
+      {"modify the lone lead byte", 224, "ZZ  改过的注解.", id::按钮_修改},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app.SelectListItem(c.item);
+    app.SetText(Box(), c.box);
+    const Snapshot before = TakeSnapshot(app);
+    const Clicked clicked = Click(app, c.button);
+    ASSERT_TRUE(clicked);
+    ExpectWarning(clicked, {kFirstFlaw, "不会改写这个文件", "功能框里的文字没有改动"});
+    ExpectUnchanged(app, before);
+    EXPECT_EQ(app.CatalogueBytes(), File());
+    EXPECT_TRUE(ShownBy(app) == ShownOnScreen(File()));
+  }
+  ASSERT_TRUE(app.Start(227));
+  ExpectStartUpWarning(app, {kFirstFlaw});
+  EXPECT_TRUE(ShownBy(app) == ShownOnScreen(File()));
+  EXPECT_EQ(app.CatalogueBytes(), File());
 }
 
 }  // namespace
