@@ -1,8 +1,8 @@
 // Saves that meet a fault on the running program, of the kinds that need no
 // privileges: the catalogue held open by another program, the catalogue
 // marked read-only, and the program killed in the middle of a save. Each
-// leaves the old file byte for byte, shows no success message, leaves no
-// temporary file and keeps the window answering.
+// leaves the old file byte for byte, shows no success message but a warning
+// that says why, leaves no temporary file and keeps the window answering.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -25,38 +25,44 @@ std::wstring CataloguePath(const RunningApp& app) {
 HWND Box(const RunningApp& app) { return app.Control(id::编辑框_功能); }
 
 // Without sharing, the file cannot even be read: the start-up load lists
-// nothing. An edit must then not write the one new record over the 223 it
-// never saw; once the file is free again, the next edit reloads it and
-// adds to what it holds.
+// nothing and says so once the window shows. An edit must then not write the
+// one new record over the 223 it never saw, and says why; once the file is
+// free again, the next edit reloads it and adds to what it holds.
 TEST(HeldCatalogueTest, AFileUnreadableAtStartUpIsNeverOverwritten) {
   RunningApp app(FirstRunFile());
   HeldFile held(CataloguePath(app), false);
   ASSERT_TRUE(held.Held());
   ASSERT_TRUE(app.Start(0));
+  ExpectStartUpWarning(app, {"无法读取“汇编指令集.txt”", "不会改写这个文件"});
   EXPECT_EQ(app.Text(app.Control(id::标签_指令个数)), "共有：0条汇编指令！");
   EXPECT_EQ(app.CatalogueBytes(), std::nullopt);  // we cannot read it either
 
   app.SetText(Box(app), "zzz  新 的");
   const Snapshot before = TakeSnapshot(app);
-  ASSERT_TRUE(Click(app, id::按钮_添加));
+  const Clicked refused = Click(app, id::按钮_添加);
+  ASSERT_TRUE(refused);
+  ExpectWarning(refused, {"无法读取“汇编指令集.txt”", "不会改写这个文件"});
   ExpectUnchanged(app, before);
   ExpectAnswers(app);
 
   held.Release();
   app.SetText(Box(app), "zzz  新 的");
-  ASSERT_TRUE(Click(app, id::按钮_添加));
+  const Clicked added = Click(app, id::按钮_添加);
+  ASSERT_TRUE(added);
+  EXPECT_FALSE(added.box) << added.Message();
   EXPECT_EQ(app.Text(Box(app)), "亲：添加汇编指令成功！");
-  const std::string added = FirstRunFile() + "ZZZ   新的\r\n";
-  EXPECT_EQ(app.CatalogueBytes(), added);
-  EXPECT_TRUE(ShownBy(app) == ShownFor(LoadedRecords(added)));
+  const std::string file = FirstRunFile() + "ZZZ   新的\r\n";
+  EXPECT_EQ(app.CatalogueBytes(), file);
+  EXPECT_TRUE(ShownBy(app) == ShownFor(LoadedRecords(file)));
   EXPECT_EQ(FolderNames(app.RunDirectory()), kProgramAndCatalogue);
 }
 
 // Held while the program runs, the file cannot be replaced: every command
-// fails after its bounded retries and leaves the file. A reader that shares
-// reading lets the reload show the old list; one that does not share at all
-// keeps the reload from reading, and the list stays empty until a load can
-// read the file again.
+// fails after its bounded retries, leaves the file and says it is busy. A
+// reader that shares reading lets the reload show the old list; one that
+// does not share at all keeps the command's own read from reading: it writes
+// nothing, says it could not read the file, and the list stays empty until a
+// load can read the file again.
 TEST(HeldCatalogueTest, AFileHeldDuringAnEditIsLeftAsItWas) {
   for (const bool sharedRead : {true, false}) {
     for (const EditCommand& command : kEditCommands) {
@@ -68,10 +74,13 @@ TEST(HeldCatalogueTest, AFileHeldDuringAnEditIsLeftAsItWas) {
       const Snapshot before = TakeSnapshot(app);
       HeldFile held(CataloguePath(app), sharedRead);
       ASSERT_TRUE(held.Held());
-      ASSERT_TRUE(Click(app, command.button));
+      const Clicked clicked = Click(app, command.button);
+      ASSERT_TRUE(clicked);
       if (sharedRead) {
+        ExpectWarning(clicked, {"正被其他程序占用"});
         ExpectUnchanged(app, before);
       } else {
+        ExpectWarning(clicked, {"无法读取“汇编指令集.txt”", "不会改写这个文件"});
         EXPECT_TRUE(WideText(Box(app)) == before.box);
         EXPECT_EQ(app.ListCount(), 0);
         EXPECT_EQ(LastWriteTime(CataloguePath(app)), before.written);
