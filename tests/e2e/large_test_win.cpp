@@ -1,9 +1,11 @@
 // Hostile and large catalogue files on the running program, each placed as
 // its catalogue file: the list and count are what the reading rules give, a
 // search by mnemonic and one by initials show what they should, and an Add
-// keeps every record it did not touch. Esc still ends the program in the
-// middle of a long search. The files are made at build time by
-// tools/gen_large_catalogue.py into QUENSTREL_LARGE_DIR.
+// keeps every record it did not touch. A file the load could not take in
+// whole is warned about at start-up and never written: the Add says which
+// line to mend. Esc still ends the program in the middle of a long search.
+// The files are made at build time by tools/gen_large_catalogue.py into
+// QUENSTREL_LARGE_DIR.
 #include <gtest/gtest.h>
 // Without the common dialogs, whose FindText macro would rename the core's.
 #define WIN32_LEAN_AND_MEAN
@@ -19,6 +21,7 @@
 #include "shell/win32/control_ids.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/editing_support_win.h"
+#include "tests/e2e/oracle.h"
 #include "tests/support/reference.h"
 #include "win32/encoding_win.h"
 
@@ -114,18 +117,19 @@ struct Case {
   const char* file;
   const char* typed;     // into the query box: a search by mnemonic
   const char* initials;  // then Enter: a search of the descriptions
+  bool whole;            // the load takes in all the file holds
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.file; }
 
 const Case kCases[] = {
-    {"hostile_lines.txt", "mov", "jcq"},       // invalid GBK, lone lead bytes, CRs and LFs
-    {"lf_only.txt", "mov", "jcq"},             // one line: no CR LF anywhere
-    {"one_mb_line.txt", "big", "ab"},          // a record of a megabyte
-    {"random_bytes.txt", "a", "a"},            // ends at its first NUL
-    {"random_no_nul.txt", "xy", "abc"},        // 10 MB in a hundred records
-    {"adversarial_200000.txt", "aab", "jcq"},  // the worst order for a middle pivot
-    {"copies_1000.txt", "movs", "jcq"},        // 1000 times the built-in catalogue
+    {"hostile_lines.txt", "mov", "jcq", false},      // invalid GBK, lone lead bytes, CRs and LFs
+    {"lf_only.txt", "mov", "jcq", true},             // LF line ends: no CR anywhere
+    {"one_mb_line.txt", "big", "ab", false},         // a record of a megabyte, with lone CRs
+    {"random_bytes.txt", "a", "a", false},           // ends at its first NUL
+    {"random_no_nul.txt", "xy", "abc", false},       // 10 MB in a hundred records
+    {"adversarial_200000.txt", "aab", "jcq", true},  // the worst order for a middle pivot
+    {"copies_1000.txt", "movs", "jcq", true},        // 1000 times the built-in catalogue
 };
 
 class LargeCatalogueTest : public testing::TestWithParam<Case> {};
@@ -135,10 +139,13 @@ TEST_P(LargeCatalogueTest, ListsSearchesAndAddsLosingNothing) {
   const std::string bytes = LargeFile(c.file);
   ASSERT_FALSE(bytes.empty());
   const Texts records = reference::Load(bytes);
+  const std::string flawLine = FlawLineNamed(bytes);
+  ASSERT_EQ(flawLine.empty(), c.whole) << flawLine;
   RunningApp app(bytes);
   ASSERT_TRUE(SetStackReserve(app, kStackReserve));
   // The window shows once the load is over; the list is compared below.
   ASSERT_TRUE(app.Start(-1, kLoadTimeoutMs));
+  if (!flawLine.empty()) ExpectStartUpWarning(app, {flawLine, "不会改写这个文件"});
   EXPECT_TRUE(app.CatalogueBytes() == bytes);  // loading never rewrites
   ExpectListed(app, records);
 
@@ -157,14 +164,18 @@ TEST_P(LargeCatalogueTest, ListsSearchesAndAddsLosingNothing) {
   EXPECT_TRUE(DescriptionWide(app) == WideFromGbk(byInitials));
 
   app.SetText(app.Control(id::编辑框_功能), "zzz  新的");
-  ASSERT_TRUE(Click(app, id::按钮_添加, kCommandTimeoutMs));
-  if (bytes.find('\0') != std::string::npos) {
-    // What follows the NUL was never read: the file is never overwritten.
+  const Clicked clicked = Click(app, id::按钮_添加, kCommandTimeoutMs);
+  ASSERT_TRUE(clicked);
+  if (!flawLine.empty()) {
+    // What the load could not take in would be lost or changed: the file is
+    // never overwritten.
+    ExpectWarning(clicked, {flawLine, "不会改写这个文件"});
     EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "zzz  新的");
     EXPECT_TRUE(app.CatalogueBytes() == bytes);
     ExpectListed(app, records);
     return;
   }
+  EXPECT_FALSE(clicked.box) << clicked.Message();
   EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "亲：添加汇编指令成功！");
   Texts added = records;
   added.push_back("ZZZ   新的");
