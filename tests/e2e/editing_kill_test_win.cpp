@@ -137,7 +137,9 @@ TEST_F(KilledDuringASaveTest, LeavesExactlyTheOldOrTheNewCatalogue) {
   ASSERT_TRUE(WriteWholeFile(Catalogue(), FirstRunFile()));
   ASSERT_TRUE(app.Start(223));
   app.SetText(app.Control(id::编辑框_功能), "zzz  新的 一条.");
-  ASSERT_TRUE(Click(app, id::按钮_添加));
+  const Clicked clicked = Click(app, id::按钮_添加);
+  ASSERT_TRUE(clicked);
+  EXPECT_FALSE(clicked.box) << clicked.Message();
   EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "亲：添加汇编指令成功！");
   const std::vector<std::wstring> names = {L"Quenstrel.exe", kCatalogueName};
   EXPECT_EQ(FolderNames(app.RunDirectory()), names);

@@ -15,7 +15,7 @@ namespace {
 namespace id = control_id;
 
 // Each edit reaches the file the link names, replaced in its own folder,
-// and the program reads it back through the link.
+// without a warning, and the program reads it back through the link.
 TEST(LinkedCatalogueTest, EditsReachTheFileTheLinkNames) {
   for (const wchar_t* variable :
        {L"QUENSTREL_E2E_LINKED_RELATIVE", L"QUENSTREL_E2E_LINKED_ABSOLUTE"}) {
@@ -27,14 +27,18 @@ TEST(LinkedCatalogueTest, EditsReachTheFileTheLinkNames) {
     ASSERT_TRUE(app.Start(223));
 
     app.SetText(app.Control(id::编辑框_功能), "zzz  新 的");
-    ASSERT_TRUE(Click(app, id::按钮_添加));
+    const Clicked added = Click(app, id::按钮_添加);
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(added.box) << added.Message();
     EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "亲：添加汇编指令成功！");
     std::vector<std::string> lines = LinesOf(SortedBuiltInRecords());
     lines.push_back("ZZZ   新的");
     EXPECT_EQ(ReadWholeFile(shared), FileOf(lines));
 
     app.SelectListItem(app.FindListItem("ZZZ"));
-    ASSERT_TRUE(Click(app, id::按钮_删除));
+    const Clicked deleted = Click(app, id::按钮_删除);
+    ASSERT_TRUE(deleted);
+    EXPECT_FALSE(deleted.box) << deleted.Message();
     EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "亲：删除汇编指令成功！");
     lines.pop_back();
     EXPECT_EQ(ReadWholeFile(shared), FileOf(lines));

@@ -58,7 +58,9 @@ TEST(OtherWritersTest, EachCommandWorksOnTheFileAsItIsNow) {
     ASSERT_TRUE(app.Start(223));
     PrepareCommand(app, command);
     ASSERT_TRUE(Appended(app));
-    ASSERT_TRUE(Click(app, command.button));
+    const Clicked clicked = Click(app, command.button);
+    ASSERT_TRUE(clicked);
+    EXPECT_FALSE(clicked.box) << clicked.Message();
     EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), messages[k]);
     const std::string file = Written(command, current);
     EXPECT_EQ(app.CatalogueBytes(), file);
@@ -75,9 +77,13 @@ TEST(OtherWritersTest, TwoCopiesOnOneFolderKeepBothRecords) {
   ASSERT_TRUE(first.Start(223));
   ASSERT_TRUE(second.Start(223));
   first.SetText(first.Control(id::编辑框_功能), "one  第一");
-  ASSERT_TRUE(Click(first, id::按钮_添加));
+  const Clicked one = Click(first, id::按钮_添加);
+  ASSERT_TRUE(one);
+  EXPECT_FALSE(one.box) << one.Message();
   second.SetText(second.Control(id::编辑框_功能), "two  第二");
-  ASSERT_TRUE(Click(second, id::按钮_添加));
+  const Clicked two = Click(second, id::按钮_添加);
+  ASSERT_TRUE(two);
+  EXPECT_FALSE(two.box) << two.Message();
   EXPECT_EQ(second.Text(second.Control(id::编辑框_功能)), "亲：添加汇编指令成功！");
 
   std::vector<std::string> lines = LinesOf(SortedBuiltInRecords());

@@ -29,7 +29,8 @@ std::vector<std::wstring> Folders() {
 }
 
 // In each folder: the first run creates the catalogue there, the skin
-// library beside the program is attached, and an Add survives a restart.
+// library beside the program is attached, and an Add, without a warning,
+// survives a restart.
 TEST(FolderNameTest, TheProgramWorksInAFolderGbkCannotSpell) {
   const std::vector<std::wstring> folders = Folders();
   ASSERT_EQ(folders.size(), 2u) << "not set: run through folder_names.sh, which prepares them";
@@ -49,7 +50,9 @@ TEST(FolderNameTest, TheProgramWorksInAFolderGbkCannotSpell) {
     EXPECT_EQ(skinLog->substr(0, 5), "data=");
 
     app.SetText(app.Control(id::编辑框_功能), "zzz  新 的");
-    ASSERT_TRUE(Click(app, id::按钮_添加));
+    const Clicked clicked = Click(app, id::按钮_添加);
+    ASSERT_TRUE(clicked);
+    EXPECT_FALSE(clicked.box) << clicked.Message();
     EXPECT_EQ(app.Text(app.Control(id::编辑框_功能)), "亲：添加汇编指令成功！");
     const std::string added = FirstRunFile() + "ZZZ   新的\r\n";
     ASSERT_TRUE(app.Start(224));
