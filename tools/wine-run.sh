@@ -9,9 +9,11 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # waiting for a debugger no one answers.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+# A new prefix is 32-bit, as the tests expect, unless WINEARCH says win64:
+# with the 64-bit Wine installed it would otherwise be a 64-bit one.
 if [ ! -d "$WINEPREFIX" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
-  wineboot -i >/dev/null 2>&1 || true
+  WINEARCH=${WINEARCH:-win32} wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
 fi
 exec wine "$@"
