@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "shell/win32/message_loop_win.h"
+#include "shell/win32/screen_scale_win.h"
 #include "win32/encoding_win.h"
 
 namespace quenstrel {
@@ -52,16 +53,23 @@ void Control::Forget() {
   handle_ = nullptr;
 }
 
+int Control::DpiOf(const ControlSetup& setup) {
+  return setup.scale ? setup.scale->dpi() : kDesignDpi;
+}
+
 bool Control::CreateStandard(const wchar_t* className, unsigned long style, unsigned long exStyle,
                              const ControlSetup& setup) {
   const std::wstring caption = WideFromGbk(setup.caption);
-  HWND window = CreateWindowExW(exStyle, className, caption.c_str(), WS_CHILD | style, setup.x,
-                                setup.y, setup.width, setup.height, setup.parent,
+  design_ = {setup.x, setup.y, setup.width, setup.height};
+  const PixelRect at = ScaleToDpi(design_, DpiOf(setup));
+  HWND window = CreateWindowExW(exStyle, className, caption.c_str(), WS_CHILD | style, at.x, at.y,
+                                at.width, at.height, setup.parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(setup.id)),
                                 GetModuleHandleW(nullptr), nullptr);
   if (!window) return false;
-  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-               FALSE);
+  HGDIOBJ font = setup.scale ? setup.scale->GuiFont() : GetStockObject(DEFAULT_GUI_FONT);
+  SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  standard_ = true;
   Attach(window, true);
   return true;
 }
@@ -69,11 +77,25 @@ bool Control::CreateStandard(const wchar_t* className, unsigned long style, unsi
 bool Control::CreateOwn(const wchar_t* className, unsigned long style, unsigned long exStyle,
                         const ControlSetup& setup) {
   const std::wstring caption = WideFromGbk(setup.caption);
+  design_ = {setup.x, setup.y, setup.width, setup.height};
+  const PixelRect at = ScaleToDpi(design_, DpiOf(setup));
   // The procedure ties the window to `this` at WM_NCCREATE.
   HMENU id = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(setup.id)) : nullptr;
-  return CreateWindowExW(exStyle, className, caption.c_str(), style, setup.x, setup.y, setup.width,
-                         setup.height, setup.parent, id, GetModuleHandleW(nullptr),
-                         this) != nullptr;
+  return CreateWindowExW(exStyle, className, caption.c_str(), style, at.x, at.y, at.width,
+                         at.height, setup.parent, id, GetModuleHandleW(nullptr), this) != nullptr;
+}
+
+void Control::Place(const ScreenScale& scale) {
+  if (!handle_) return;
+  const PixelRect at = ScaleToDpi(design_, scale.dpi());
+  SetWindowPos(handle_, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::Rescale(const ScreenScale& scale) {
+  Place(scale);
+  if (handle_ && standard_) {
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(scale.GuiFont()), TRUE);
+  }
 }
 
 }  // namespace quenstrel

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/screen_scale.h"
+
 struct HWND__;
 struct HDC__;
 struct HBRUSH__;
@@ -19,18 +21,22 @@ struct HFONT__;
 namespace quenstrel {
 
 using WindowHandle = HWND__*;
+class ScreenScale;  // screen_scale_win.h
 
 struct Colour {
   std::uint8_t red = 0, green = 0, blue = 0;
 };
 
-// Positions are in the parent's client area.
+// Positions are in the parent's client area, in pixels of the 96-DPI design;
+// the control is made at `scale`, or as designed with the stock default GUI
+// font when there is none.
 struct ControlSetup {
   WindowHandle parent = nullptr;
   int id = 0;
   int x = 0, y = 0, width = 0, height = 0;
   std::string caption;  // GBK
   Colour text;          // caption or content colour, where the kind has one
+  const ScreenScale* scale = nullptr;
 };
 
 // A message sent to a control's own window.
@@ -61,6 +67,12 @@ class Control {
   virtual std::optional<std::intptr_t> OnMessage(const ControlMessage& /*message*/) {
     return std::nullopt;
   }
+  // Lays the control out again at another screen scale: its design place
+  // scaled, and the fonts of that scale. The scale must outlive the control
+  // or its next rescale.
+  virtual void Rescale(const ScreenScale& scale);
+  // Where the control lies at 96 DPI.
+  const PixelRect& design() const { return design_; }
 
   // For the one window procedure (message_loop_win.cpp).
   static Control* Of(WindowHandle window);
@@ -78,8 +90,14 @@ class Control {
   bool CreateOwn(const wchar_t* className, unsigned long style, unsigned long exStyle,
                  const ControlSetup& setup);
 
+  // Moves the control to its design place at `scale`.
+  void Place(const ScreenScale& scale);
+  static int DpiOf(const ControlSetup& setup);
+
   WindowHandle handle_ = nullptr;
   void* originalProc_ = nullptr;
+  PixelRect design_;
+  bool standard_ = false;  // takes the default GUI font
 };
 
 // Runs an event's handler. A handler may run inside another one (a search
@@ -119,10 +137,14 @@ class TransparentLabel : public Control {
   bool Create(const ControlSetup& setup);
   HBRUSH__* OnColour(HDC__* dc) override;
   std::optional<std::intptr_t> OnMessage(const ControlMessage& message) override;
+  void Rescale(const ScreenScale& scale) override;
 
   std::function<void()> onPressed;
 
  private:
+  // 14 pixels high at 96 DPI.
+  void MakeFont(int dpi);
+
   Colour text_;
   HFONT__* font_ = nullptr;
 };
@@ -148,6 +170,7 @@ class ListBox : public Control {
   void OnNotify(int code) override;
   HBRUSH__* OnColour(HDC__* dc) override;
   std::optional<std::intptr_t> OnMessage(const ControlMessage& message) override;
+  void Rescale(const ScreenScale& scale) override;
   // Ends a hold on redrawing that a fill began, at once rather than when the
   // next message is taken.
   void ReleaseRedraw();
@@ -156,6 +179,8 @@ class ListBox : public Control {
 
  private:
   void HoldRedraw();
+  // A pixel (at 96 DPI) taller than the standard height for the list's font.
+  void SetItemHeight(int dpi);
 
   Colour text_;
   bool redrawHeld_ = false;

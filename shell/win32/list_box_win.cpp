@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "shell/win32/controls_win.h"
+#include "shell/win32/screen_scale_win.h"
 #include "win32/encoding_win.h"
 
 namespace quenstrel {
@@ -12,10 +13,23 @@ bool ListBox::Create(const ControlSetup& setup) {
   const DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY |
                       LBS_NOINTEGRALHEIGHT | LBS_USETABSTOPS;
   if (!CreateStandard(L"LISTBOX", style, 0, setup)) return false;
-  // One pixel taller than the standard height for the font just set.
-  const LRESULT height = SendMessageW(handle_, LB_GETITEMHEIGHT, 0, 0);
-  if (height > 0) SendMessageW(handle_, LB_SETITEMHEIGHT, 0, MAKELPARAM(height + 1, 0));
+  SetItemHeight(DpiOf(setup));
   return true;
+}
+
+void ListBox::Rescale(const ScreenScale& scale) {
+  Control::Rescale(scale);
+  SetItemHeight(scale.dpi());
+}
+
+// The list sets the standard height for a font when it is given one.
+void ListBox::SetItemHeight(int dpi) {
+  if (!handle_) return;
+  const LRESULT height = SendMessageW(handle_, LB_GETITEMHEIGHT, 0, 0);
+  if (height > 0) {
+    const int taller = static_cast<int>(height) + ScaleToDpi(1, dpi);
+    SendMessageW(handle_, LB_SETITEMHEIGHT, 0, MAKELPARAM(taller, 0));
+  }
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "shell/win32/control_ids.h"
 #include "shell/win32/message_loop_win.h"
 #include "win32/encoding_win.h"
@@ -9,11 +11,13 @@
 namespace quenstrel {
 namespace {
 
-constexpr int kWidth = 520;  // frame and title bar included
+constexpr int kWidth = 520;  // frame and title bar included, at 96 DPI
 constexpr int kHeight = 332;
 constexpr int kIconId = 1;
 // Posted by a warning that came before the window showed.
 constexpr UINT kShowWarnings = WM_APP + 1;
+// Windows 8.1 and later, to a window of a per-monitor aware program.
+constexpr UINT kDpiChanged = 0x02E0;
 
 std::string Caption() { return "Quenstrel" + std::string(36, ' ') + "作者wv3318k"; }
 
@@ -33,17 +37,26 @@ bool RegisterMainClass() {
 
 bool Win32MainWindow::Create(int showCommand) {
   if (!RegisterMainClass() || !PicturePanel::RegisterWindowClass()) return false;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+  // Centred on the primary screen, whose scale is the system's.
+  scale_ = std::make_unique<ScreenScale>(SystemDpi());
   // A fixed frame with a minimize box and no maximize box.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  if (!CreateOwn(kMainWindowClass, style, 0, {nullptr, 0, x, y, kWidth, kHeight, Caption(), {}})) {
+  if (!CreateOwn(kMainWindowClass, style, 0,
+                 {nullptr, 0, 0, 0, kWidth, kHeight, Caption(), {}, scale_.get()})) {
     return false;
   }
+  // Where Windows tells screens apart, the window's may have another scale.
+  if (WindowDpi(handle_) != scale_->dpi())
+    scale_ = std::make_unique<ScreenScale>(WindowDpi(handle_));
   if (!CreateControls()) {
     DestroyWindow(handle_);
     return false;
   }
+  int width = 0, height = 0;
+  FrameSize(width, height);
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  SetWindowPos(handle_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   RaiseEvent(onCreated);
   if (!handle_) return false;
   // The first load filled the list with its redraw held: the window shows
@@ -67,6 +80,45 @@ void Win32MainWindow::Close() {
   });
 }
 
+std::array<Control*, 16> Win32MainWindow::Controls() {
+  return {&分组框1,   &列表框1,   &分组框2,     &标签1,    &编辑框_查询,   &标签2,
+          &分组框3,   &画板1,     &编辑框_功能, &分组框4,  &标签_指令个数, &按钮_添加,
+          &透明标签1, &按钮_修改, &透明标签2,   &按钮_删除};
+}
+
+void Win32MainWindow::FrameSize(int& width, int& height) {
+  width = scale_->Scale(kWidth);
+  height = scale_->Scale(kHeight);
+  RECT frame{}, client{};
+  GetWindowRect(handle_, &frame);
+  GetClientRect(handle_, &client);
+  const int borders = (frame.right - frame.left) - client.right;
+  const int bars = (frame.bottom - frame.top) - client.bottom;
+  // Caption heights do not follow the scale exactly.
+  for (const GroupBox* box : {&分组框1, &分组框2, &分组框3, &分组框4}) {
+    const PixelRect at = ScaleToDpi(box->design(), scale_->dpi());
+    width = std::max(width, borders + at.x + at.width);
+    height = std::max(height, bars + at.y + at.height);
+  }
+}
+
+// Windows suggests a rectangle of the same size at the new scale; the fonts
+// of the old scale go once no control uses them.
+std::intptr_t Win32MainWindow::OnDpiChanged(const ControlMessage& message) {
+  auto next = std::make_unique<ScreenScale>(LOWORD(message.wParam));
+  const RECT suggested = *reinterpret_cast<const RECT*>(message.lParam);
+  SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (Control* control : Controls()) control->Rescale(*next);
+  scale_ = std::move(next);
+  int width = 0, height = 0;
+  FrameSize(width, height);
+  if (width > suggested.right - suggested.left || height > suggested.bottom - suggested.top) {
+    SetWindowPos(handle_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return 0;
+}
+
 std::optional<std::intptr_t> Win32MainWindow::OnMessage(const ControlMessage& message) {
   switch (message.id) {
     case WM_COMMAND:
@@ -87,6 +139,8 @@ std::optional<std::intptr_t> Win32MainWindow::OnMessage(const ControlMessage& me
       return std::nullopt;
     case WM_ACTIVATE:
       return OnActivate(message);
+    case kDpiChanged:
+      return OnDpiChanged(message);
     case kShowWarnings:
       ShowWaitingWarnings();
       return 0;

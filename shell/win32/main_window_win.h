@@ -1,7 +1,9 @@
 #pragma once
 // The real main window: the frame, its sixteen controls under their own
 // names, and the operations the handlers call on them.
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,12 +11,14 @@
 
 #include "shell/main_window.h"
 #include "shell/win32/controls_win.h"
+#include "shell/win32/screen_scale_win.h"
 
 namespace quenstrel {
 
 class Win32MainWindow final : public Control, public MainWindow {
  public:
-  // Creates the window and its controls, raises onCreated, then shows it.
+  // Creates the window and its controls at the screen's scale, raises
+  // onCreated, then shows it.
   bool Create(int showCommand);
   // Esc and the close box come here. While a handler runs (Esc in the middle
   // of a search) the window only hides, and is destroyed once the handler
@@ -58,12 +62,22 @@ class Win32MainWindow final : public Control, public MainWindow {
 
   std::optional<std::intptr_t> OnMessage(const ControlMessage& message) override;
 
+  // The DPI the window and its controls are laid out at.
+  int Dpi() const { return scale_ ? scale_->dpi() : kDesignDpi; }
+
  private:
   bool CreateControls();  // main_window_layout_win.cpp
+  std::array<Control*, 16> Controls();
+  // The design size scaled, or larger where the frame at this scale would
+  // cover a control.
+  void FrameSize(int& width, int& height);
+  // The window moved to a screen of another scale (WM_DPICHANGED).
+  std::intptr_t OnDpiChanged(const ControlMessage& message);
   void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override;
   std::intptr_t OnActivate(const ControlMessage& message);
   void ShowWaitingWarnings();
 
+  std::unique_ptr<ScreenScale> scale_;
   WindowHandle focus_ = nullptr;  // given back when the window is activated again
   bool closing_ = false;
   std::vector<std::string> waitingWarnings_;  // told before the window showed

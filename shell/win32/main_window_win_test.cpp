@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,88 @@ TEST_F(MainWindowTest, ControlsUseTheDefaultGuiFontAndTheRedLabelsTheirOwn) {
     EXPECT_EQ(logFont.lfHeight, -14);  // the character height
     EXPECT_EQ(logFont.lfWeight, FW_NORMAL);
     EXPECT_EQ(logFont.lfCharSet, GB2312_CHARSET);
+  }
+}
+
+int FontHeight(HFONT font) {
+  LOGFONTW logFont{};
+  if (GetObjectW(font, sizeof logFont, &logFont) != sizeof logFont) return 0;
+  return logFont.lfHeight;
+}
+
+HFONT FontOf(const Control& control) {
+  return reinterpret_cast<HFONT>(SendMessageW(control.handle(), WM_GETFONT, 0, 0));
+}
+
+RECT RectInParent(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A list's standard item height for a font, as a fresh list gives it.
+LRESULT StandardItemHeight(HFONT font) {
+  HWND list = CreateWindowExW(0, L"LISTBOX", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  const LRESULT height = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  DestroyWindow(list);
+  return height;
+}
+
+// Wine shows every screen at one scale, so the move to a screen of another
+// is told to the window as Windows would tell it. Each control must take
+// its 96-DPI place times the new scale (edges to the nearest pixel), the
+// window Windows' rectangle, and the fonts their heights at that scale; and
+// all of it as it was on the way back.
+TEST_F(MainWindowTest, MovedToAScreenOfAnotherScaleItLaysItselfOutAgain) {
+  constexpr UINT kDpiChanged = 0x02E0;
+  Control* controls[] = {
+      &window.分组框1,     &window.列表框1,   &window.分组框2,       &window.标签1,
+      &window.编辑框_查询, &window.标签2,     &window.分组框3,       &window.画板1,
+      &window.编辑框_功能, &window.分组框4,   &window.标签_指令个数, &window.按钮_添加,
+      &window.透明标签1,   &window.按钮_修改, &window.透明标签2,     &window.按钮_删除};
+  const auto stockFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const int systemDpi = window.Dpi();
+  ASSERT_EQ(FontOf(window.标签1), stockFont);
+  for (const int dpi : {144, 120, 192, 168, systemDpi}) {
+    SCOPED_TRACE(dpi);
+    const RECT suggested{40 + dpi, 30 + dpi, 40 + dpi + 520 * dpi / 96, 30 + dpi + 332 * dpi / 96};
+    RECT sent = suggested;
+    SendMessageW(window.handle(), kDpiChanged, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&sent));
+    EXPECT_EQ(window.Dpi(), dpi);
+    RECT frame{};
+    GetWindowRect(window.handle(), &frame);
+    EXPECT_TRUE(EqualRect(&frame, &suggested))
+        << frame.left << "," << frame.top << " " << frame.right << "," << frame.bottom;
+
+    const auto scaled = [dpi](int pixels) {
+      return static_cast<int>(std::lround(pixels * dpi / 96.0));
+    };
+    for (const Control* control : controls) {
+      SCOPED_TRACE(GetDlgCtrlID(control->handle()));
+      const PixelRect& d = control->design();
+      const RECT r = RectInParent(control->handle());
+      EXPECT_EQ(r.left, scaled(d.x));
+      EXPECT_EQ(r.top, scaled(d.y));
+      EXPECT_EQ(r.right, scaled(d.x + d.width));
+      EXPECT_EQ(r.bottom, scaled(d.y + d.height));
+      if (control == &window.画板1) continue;
+      const HFONT font = FontOf(*control);
+      if (control == &window.透明标签1 || control == &window.透明标签2) {
+        EXPECT_EQ(FontHeight(font), -scaled(14));
+      } else if (dpi == systemDpi) {
+        EXPECT_EQ(font, stockFont);
+      } else {
+        EXPECT_EQ(FontHeight(font),
+                  static_cast<int>(std::lround(FontHeight(stockFont) * dpi / double(systemDpi))));
+      }
+    }
+    const HFONT listFont = FontOf(window.列表框1);
+    EXPECT_EQ(SendMessageW(window.列表框1.handle(), LB_GETITEMHEIGHT, 0, 0),
+              StandardItemHeight(listFont) + scaled(1));
   }
 }
 
