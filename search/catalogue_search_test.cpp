@@ -159,7 +159,7 @@ class BuiltInSearchTest : public testing::Test {
 
 TEST_F(BuiltInSearchTest, MnemonicQueries) {
   EXPECT_EQ(Search("MOVS", kMnemonicField),
-            Line("MOVS", 11, "串传送.(MOVSB传送字符.MOVSW传送字.MOVSD传送双字.)") +
+            Line("MOVS", 11, "串传送.(MOVSB传送字节.MOVSW传送字.MOVSD传送双字.)") +
                 Line("MOVSX", 10, "先符号扩展,再传送."));
   EXPECT_EQ(Mnemonics(Search("XCHG", kMnemonicField)), (Texts{"CMPXCHG", "XCHG"}));
   EXPECT_EQ(Mnemonics(Search("FSTP", kMnemonicField)), (Texts{"FSTP", "FSTP", "FSTP"}));

@@ -333,7 +333,7 @@ SEARCH_FACTS = [
     ('FSUBP', 1, 'FSUBP'),
 ]
 FIELD_FACTS = [
-    ('MOVS', '串传送.(MOVSB传送字符.MOVSW传送字.MOVSD传送双字.)'),
+    ('MOVS', '串传送.(MOVSB传送字节.MOVSW传送字.MOVSD传送双字.)'),
     ('MOVSX', '先符号扩展,再传送.'),
 ]
 

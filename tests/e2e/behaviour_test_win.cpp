@@ -58,7 +58,7 @@ TEST_F(RunningAppTest, AFirstRunListsTheBuiltInCatalogueAndWritesItSorted) {
 TEST_F(RunningAppTest, TypingShowsTheRecordsWhoseMnemonicContainsTheQuery) {
   app.SetText(Query(), "movs");
   EXPECT_EQ(DescriptionText(), "MOVS" + std::string(11, ' ') +
-                                   "串传送.(MOVSB传送字符.MOVSW传送字.MOVSD传送双字.)\r\n" +
+                                   "串传送.(MOVSB传送字节.MOVSW传送字.MOVSD传送双字.)\r\n" +
                                    "MOVSX" + std::string(10, ' ') + "先符号扩展,再传送.\r\n");
   app.SetText(Query(), "mov");
   EXPECT_EQ(DescriptionText(), MnemonicResult("MOV"));

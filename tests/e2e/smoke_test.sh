@@ -51,7 +51,7 @@ expect focus 105   # the query box
 # older result is then appended after the newer one, as designed.
 xdotool type --delay 200 movs
 expect query movs
-expect description "$(printf 'MOVS           串传送.(MOVSB传送字符.MOVSW传送字.MOVSD传送双字.)\nMOVSX          先符号扩展,再传送.')"
+expect description "$(printf 'MOVS           串传送.(MOVSB传送字节.MOVSW传送字.MOVSD传送双字.)\nMOVSX          先符号扩展,再传送.')"
 xdotool key --delay 200 BackSpace BackSpace BackSpace BackSpace
 expect description ""
 
