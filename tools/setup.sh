@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3 python3-pil
   libpng-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 mingw-w64-tools libz-mingw-w64-dev
+  binutils-mingw-w64-i686  # its as also checks the built-in catalogue's x87 encodings, on any host
   wine wine32:i386 wine64 xvfb xauth x11-apps x11-utils xdotool imagemagick
   fonts-wqy-microhei locales dpkg-dev clang libclang-rt-dev clang-format
 )
