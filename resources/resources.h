@@ -23,5 +23,9 @@ std::string_view SkinResource();
 // delete (101 x 193), drawn by tools/make_pictures.py.
 std::string_view FormatPicture();
 std::string_view DeletePicture();
+// The same two drawn from the program on a screen at 192 DPI, twice as large
+// (648 x 256, 202 x 386), for screens of a larger scale than 100%.
+std::string_view FormatPicture2x();
+std::string_view DeletePicture2x();
 
 }  // namespace quenstrel

@@ -1,5 +1,7 @@
 // The two help pictures as the panel receives them: their files, and what a
 // user sees in them.
+#include "shell/help_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +83,9 @@ TEST(HelpPictures, AreOpaqueEightBitRgbaPngsOfTheirSizes) {
     int width, height;
   };
   const Case cases[] = {{"format", FormatPicture(), 324, 128},
-                        {"delete", DeletePicture(), 101, 193}};
+                        {"delete", DeletePicture(), 101, 193},
+                        {"format at twice the size", FormatPicture2x(), 648, 256},
+                        {"delete at twice the size", DeletePicture2x(), 202, 386}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_GT(c.file.size(), 33u);
@@ -102,53 +106,86 @@ TEST(HelpPictures, AreOpaqueEightBitRgbaPngsOfTheirSizes) {
   }
 }
 
+// Each picture and its twice-as-large form (s = 2), drawn from the program
+// at 192 DPI, show the same at places s times as far.
+struct Drawn {
+  const char* name;
+  std::string_view file;
+  int s;
+};
+
 TEST(HelpPictures, TheFormatPictureMarksTheFirstLineOfTheDescriptionBox) {
-  const Picture picture(FormatPicture());
-  ASSERT_TRUE(picture.decoded());
-  ASSERT_EQ(picture.width(), 324);
-  // The red marks stay in the top 90 rows; each caption is where its arrow's tail is.
-  const Occurrence red = picture.Find(kMarkRed);
-  EXPECT_GT(red.count, 300);
-  EXPECT_LE(red.bounds.bottom, 90);
-  EXPECT_GT(picture.Find(kMarkRed, {0, 30, 40, 90}).count, 20) << "指令 under MOV";
-  EXPECT_GT(picture.Find(kMarkRed, {40, 50, 130, 90}).count, 20) << "空格 under the gap";
-  EXPECT_GT(picture.Find(kMarkRed, {162, 0, 320, 20}).count, 20) << "指令说明 right of the middle";
-  EXPECT_EQ(picture.Find(kMarkRed, {130, 24, 324, 128}).count, 0);
+  for (const Drawn& drawn : {Drawn{"format", FormatPicture(), 1},
+                             Drawn{"format at twice the size", FormatPicture2x(), 2}}) {
+    SCOPED_TRACE(drawn.name);
+    const int s = drawn.s;
+    const Picture picture(drawn.file);
+    ASSERT_TRUE(picture.decoded());
+    ASSERT_EQ(picture.width(), 324 * s);
+    // The red marks stay in the top 90 rows; each caption is where its arrow's tail is.
+    const Occurrence red = picture.Find(kMarkRed);
+    EXPECT_GT(red.count, 300 * s * s);
+    EXPECT_LE(red.bounds.bottom, 90 * s);
+    EXPECT_GT(picture.Find(kMarkRed, {0, 30 * s, 40 * s, 90 * s}).count, 20) << "指令 under MOV";
+    EXPECT_GT(picture.Find(kMarkRed, {40 * s, 50 * s, 130 * s, 90 * s}).count, 20)
+        << "空格 under the gap";
+    EXPECT_GT(picture.Find(kMarkRed, {162 * s, 0, 320 * s, 20 * s}).count, 20)
+        << "指令说明 right of the middle";
+    EXPECT_EQ(picture.Find(kMarkRed, {130 * s, 24 * s, 324 * s, 128 * s}).count, 0);
 
-  // The record on the first line: MOV at the far left, its description after the gap.
-  const Occurrence mov = picture.Find(kDescriptionBlue, {0, 0, 30, 20});
-  EXPECT_GT(mov.count, 0);
-  EXPECT_LE(mov.bounds.left, 12);
-  EXPECT_GT(picture.Find(kDescriptionBlue, {40, 0, 130, 20}).count, 0);
+    // The record on the first line: MOV at the far left, its description after the gap.
+    const Occurrence mov = picture.Find(kDescriptionBlue, {0, 0, 30 * s, 20 * s});
+    EXPECT_GT(mov.count, 0);
+    EXPECT_LE(mov.bounds.left, 12 * s);
+    EXPECT_GT(picture.Find(kDescriptionBlue, {40 * s, 0, 130 * s, 20 * s}).count, 0);
 
-  // The box's frame line along the top and left, white inside, and a sliver
-  // of scroll bar at the right edge.
-  const Rgb frame = picture.At(0, 0);
-  EXPECT_EQ(picture.Find(frame, {0, 0, 1, 128}).count, 128);
-  EXPECT_EQ(picture.Find(frame, {0, 0, 320, 1}).count, 320);
-  EXPECT_TRUE(frame.red == frame.green && frame.green == frame.blue && frame.red < 200);
-  EXPECT_EQ(picture.Find(kWhite, {1, 90, 320, 128}).count, 319 * 38);
-  EXPECT_EQ(picture.Find(kWhite, {322, 20, 324, 110}).count, 0);
+    // The box's frame line (one pixel at every scale) along the top and
+    // left, white inside, and a sliver of scroll bar at the right edge.
+    const Rgb frame = picture.At(0, 0);
+    EXPECT_EQ(picture.Find(frame, {0, 0, 1, 128 * s}).count, 128 * s);
+    EXPECT_EQ(picture.Find(frame, {0, 0, 320 * s, 1}).count, 320 * s);
+    EXPECT_TRUE(frame.red == frame.green && frame.green == frame.blue && frame.red < 200);
+    EXPECT_EQ(picture.Find(kWhite, {s, 90 * s, 320 * s, 128 * s}).count, (320 * s - s) * (38 * s));
+    EXPECT_EQ(picture.Find(kWhite, {322 * s, 20 * s, 324 * s, 110 * s}).count, 0);
+  }
 }
 
 TEST(HelpPictures, TheDeletePictureMarksTheSelectedItemAtTheTopOfTheList) {
-  const Picture picture(DeletePicture());
-  ASSERT_TRUE(picture.decoded());
-  ASSERT_EQ(picture.height(), 193);
-  const Occurrence red = picture.Find(kMarkRed);
-  EXPECT_GT(red.count, 100);
-  EXPECT_LE(red.bounds.bottom, 145);
+  for (const Drawn& drawn : {Drawn{"delete", DeletePicture(), 1},
+                             Drawn{"delete at twice the size", DeletePicture2x(), 2}}) {
+    SCOPED_TRACE(drawn.name);
+    const int s = drawn.s;
+    const Picture picture(drawn.file);
+    ASSERT_TRUE(picture.decoded());
+    ASSERT_EQ(picture.height(), 193 * s);
+    const Occurrence red = picture.Find(kMarkRed);
+    EXPECT_GT(red.count, 100 * s * s);
+    EXPECT_LE(red.bounds.bottom, 145 * s);
 
-  // The group caption above, then AAA selected: one item's bar, 13 rows high.
-  const Occurrence bar = picture.Find(kSelectionBlue);
-  EXPECT_GT(bar.count, 700);
-  EXPECT_EQ(bar.bounds.bottom - bar.bounds.top, 13);
-  EXPECT_LT(bar.bounds.top, 40);
-  EXPECT_LT(picture.Find(kCaptionViolet).bounds.bottom, bar.bounds.top);
-  // The further items go on below the marks, to the rows the panel never shows.
-  EXPECT_GT(picture.Find(kListBlue, {0, bar.bounds.bottom, 101, 60}).count, 0);
-  EXPECT_GT(picture.Find(kListBlue, {0, 152, 101, 193}).count, 0);
-  EXPECT_EQ(picture.Find(kListBlue, {0, 0, 101, bar.bounds.top}).count, 0);
+    // The group caption above, then AAA selected: one item's bar, 13 rows high.
+    const Occurrence bar = picture.Find(kSelectionBlue);
+    EXPECT_GT(bar.count, 700 * s * s);
+    EXPECT_EQ(bar.bounds.bottom - bar.bounds.top, 13 * s);
+    EXPECT_LT(bar.bounds.top, 40 * s);
+    EXPECT_LT(picture.Find(kCaptionViolet).bounds.bottom, bar.bounds.top);
+    // The further items go on below the marks, to the rows the panel never shows.
+    EXPECT_GT(picture.Find(kListBlue, {0, bar.bounds.bottom, 101 * s, 60 * s}).count, 0);
+    EXPECT_GT(picture.Find(kListBlue, {0, 152 * s, 101 * s, 193 * s}).count, 0);
+    EXPECT_EQ(picture.Find(kListBlue, {0, 0, 101 * s, bar.bounds.top}).count, 0);
+  }
+}
+
+TEST(HelpPictures, EachHasItsDoubleSizeFormAndNoOtherFileHasOne) {
+  EXPECT_EQ(DoubleSizeHelpPicture(FormatPicture()), FormatPicture2x());
+  EXPECT_EQ(DoubleSizeHelpPicture(DeletePicture()), DeletePicture2x());
+  // By the bytes, wherever they lie.
+  const std::string copy(FormatPicture());
+  EXPECT_EQ(DoubleSizeHelpPicture(copy), FormatPicture2x());
+  const std::string_view format = FormatPicture();
+  for (std::string_view other :
+       {std::string_view(), format.substr(0, format.size() - 1), FormatPicture2x()}) {
+    EXPECT_TRUE(DoubleSizeHelpPicture(other).empty()) << other.size();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/picture_scale.h"
 #include "shell/screen_scale.h"
 
 struct HWND__;
@@ -222,18 +223,14 @@ class MultiLineEdit : public EditBox {
   std::optional<std::intptr_t> OnMessage(const ControlMessage& message) override;
 };
 
-// Top-down 32-bit BGRA pixels.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-};
-
 // The panel's decoder: a PNG file's bytes as a Picture, nothing when they
 // do not decode.
 std::optional<Picture> DecodePngPicture(std::string_view fileBytes);
 
 // Button face with a picture drawn at its natural size from the top-left
-// corner. Hidden at start; never takes the focus.
+// corner, or on a screen of another scale at that size scaled (made from the
+// picture drawn twice as large where there is one). Hidden at start; never
+// takes the focus.
 class PicturePanel : public Control {
  public:
   static bool RegisterWindowClass();
@@ -244,13 +241,20 @@ class PicturePanel : public Control {
   // a decoder, or when it fails, only the background shows.
   void SetPicture(std::string_view fileBytes);
   std::optional<std::intptr_t> OnMessage(const ControlMessage& message) override;
+  void Rescale(const ScreenScale& scale) override;
 
   std::function<std::optional<Picture>(std::string_view)> decode;
+  // The file of the same picture drawn twice as large, or nothing.
+  std::function<std::string_view(std::string_view)> doubleSize;
   std::function<void()> onPressed;
 
  private:
+  // The picture of the kept file, at the panel's scale.
+  void Prepare();
   void Paint();
   void PaintOn(HDC__* dc);
+  std::string file_;
+  int dpi_ = kDesignDpi;
   std::optional<Picture> picture_;
 };
 

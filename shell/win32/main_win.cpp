@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "shell/app.h"
+#include "shell/help_pictures.h"
 #include "shell/win32/main_window_win.h"
 #include "shell/win32/message_loop_win.h"
 #include "skin/skin.h"
@@ -24,6 +25,7 @@ void WireEvents(Win32MainWindow& window, App& app) {
   window.透明标签2.onPressed = [&app] { app.OnDeleteLabelPressed(); };
   window.画板1.onPressed = [&app] { app.OnPicturePanelPressed(); };
   window.画板1.decode = DecodePngPicture;
+  window.画板1.doubleSize = DoubleSizeHelpPicture;
 }
 
 int Run(int showCommand) {

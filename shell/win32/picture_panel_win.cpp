@@ -6,6 +6,7 @@
 #include "shell/png_image.h"
 #include "shell/win32/control_ids.h"
 #include "shell/win32/message_loop_win.h"
+#include "shell/win32/screen_scale_win.h"
 
 namespace quenstrel {
 
@@ -36,8 +37,16 @@ bool PicturePanel::RegisterWindowClass() {
 }
 
 bool PicturePanel::Create(const ControlSetup& setup) {
+  dpi_ = DpiOf(setup);
   // Created hidden, and above the edit box that shares its place.
   return CreateOwn(kPicturePanelClass, WS_CHILD | WS_CLIPSIBLINGS, 0, setup);
+}
+
+void PicturePanel::Rescale(const ScreenScale& scale) {
+  Place(scale);
+  dpi_ = scale.dpi();
+  Prepare();
+  if (handle_) InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void PicturePanel::Show() {
@@ -49,8 +58,23 @@ void PicturePanel::Hide() {
 }
 
 void PicturePanel::SetPicture(std::string_view fileBytes) {
-  picture_ = decode ? decode(fileBytes) : std::nullopt;
+  file_ = fileBytes;
+  Prepare();
   if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void PicturePanel::Prepare() {
+  picture_.reset();
+  if (!decode) return;
+  std::optional<Picture> natural = decode(file_);
+  if (!natural || dpi_ == kDesignDpi) {
+    picture_ = std::move(natural);
+    return;
+  }
+  std::optional<Picture> larger;
+  const std::string_view twice = doubleSize ? doubleSize(file_) : std::string_view();
+  if (!twice.empty()) larger = decode(twice);
+  picture_ = PictureForDpi(*natural, larger, dpi_);
 }
 
 std::optional<std::intptr_t> PicturePanel::OnMessage(const ControlMessage& message) {

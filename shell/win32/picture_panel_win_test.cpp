@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "resources/resources.h"
+#include "shell/help_pictures.h"
 #include "shell/png_image.h"
 #include "shell/win32/controls_win.h"
+#include "shell/win32/screen_scale_win.h"
 
 namespace quenstrel {
 namespace {
@@ -35,19 +38,23 @@ class PicturePanelTest : public ::testing::Test {
   }
   void TearDown() override { DestroyWindow(parent); }
 
-  // What the panel paints, as 0x00RRGGBB pixels from the top row.
+  // What the panel paints over its whole client area, as 0x00RRGGBB pixels
+  // from the top row.
   std::vector<std::uint32_t> Painted() {
+    RECT client{};
+    GetClientRect(panel.handle(), &client);
+    const int width = client.right, height = client.bottom;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xDEADBEEF);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xDEADBEEF);
     std::memcpy(bits, pixels.data(), pixels.size() * 4);
     SendMessageW(panel.handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     GdiFlush();
@@ -102,6 +109,67 @@ TEST_F(PicturePanelTest, APictureThatDoesNotDecodeLeavesOnlyButtonFace) {
     const std::vector<std::uint32_t> painted = Painted();
     EXPECT_EQ(std::count(painted.begin(), painted.end(), ButtonFace()), kWidth * kHeight);
   }
+}
+
+// On a screen of another scale the panel is its size scaled, and the
+// picture its natural size scaled: at 192 DPI exactly the picture drawn
+// twice as large, at another scale that one reduced; a file without a
+// larger form is scaled itself. Moved back to 96 DPI, all is as before.
+TEST_F(PicturePanelTest, AtAScreensScaleDrawsThePictureAtItsSizeScaled) {
+  panel.doubleSize = DoubleSizeHelpPicture;
+  const auto decoded = [](std::string_view file) {
+    std::optional<Picture> picture = DecodePngPicture(file);
+    return picture ? *picture : Picture{};
+  };
+  struct Case {
+    int dpi;
+    std::string_view file;
+    Picture expected;
+  };
+  const Picture format = decoded(FormatPicture()), format2x = decoded(FormatPicture2x());
+  const Picture delete2x = decoded(DeletePicture2x());
+  const Case cases[] = {
+      {192, FormatPicture(), format2x},
+      {192, DeletePicture(), delete2x},
+      {144, FormatPicture(), ResizedPicture(format2x, 486, 192)},
+      {120, DeletePicture(), ResizedPicture(delete2x, 126, 241)},  // 126.25 and 241.25
+      {96, FormatPicture(), format},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " DPI, " + std::to_string(c.expected.width) + " x " +
+                 std::to_string(c.expected.height));
+    ASSERT_GT(c.expected.width, 0);
+    panel.SetPicture(c.file);
+    const ScreenScale scale(c.dpi);
+    panel.Rescale(scale);
+    RECT client{};
+    GetClientRect(panel.handle(), &client);
+    EXPECT_EQ(client.right, ScaleToDpi(kWidth, c.dpi));
+    EXPECT_EQ(client.bottom, ScaleToDpi(kHeight, c.dpi));
+    const std::vector<std::uint32_t> painted = Painted();
+    int wrong = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+      for (int x = 0; x < client.right; ++x) {
+        std::uint32_t expected = ButtonFace();
+        if (x < c.expected.width && y < c.expected.height) {
+          expected = c.expected.pixels[static_cast<std::size_t>(y) * c.expected.width + x];
+        }
+        wrong += painted[static_cast<std::size_t>(y) * client.right + x] != (expected & 0xFFFFFF);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  // A picture that has no larger form is scaled from itself.
+  panel.doubleSize = nullptr;
+  const ScreenScale scale(144);
+  panel.Rescale(scale);
+  panel.SetPicture(DeletePicture());
+  const Picture expected = ResizedPicture(decoded(DeletePicture()), 152, 290);
+  const std::vector<std::uint32_t> painted = Painted();
+  EXPECT_EQ(painted[0], expected.pixels[0] & 0xFFFFFF);
+  EXPECT_EQ(painted[ScaleToDpi(kWidth, 144) * 200 + 151],
+            expected.pixels[152 * 200 + 151] & 0xFFFFFF);
+  EXPECT_EQ(painted[ScaleToDpi(kWidth, 144) * 200 + 152], ButtonFace());
 }
 
 TEST_F(PicturePanelTest, OnlyTheLeftButtonPressesIt) {

@@ -1,11 +1,13 @@
 // The running program on a screen of the scale that screen_scales.sh gave
 // this Wine prefix (QUENSTREL_E2E_DPI): every control is its 96-DPI
 // rectangle scaled, inside the client area, with its caption fitting as
-// well as at 96 DPI; the window is centred and fits the screen. Keeps a
-// screenshot of the whole window (QUENSTREL_E2E_SHOT, a .bmp).
+// well as at 96 DPI; the window is centred and fits the screen; the help
+// pictures show at their size scaled. Keeps a screenshot of the whole
+// window (QUENSTREL_E2E_SHOT, a .bmp).
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/resources.h"
+#include "shell/png_image.h"
 #include "shell/win32/control_ids.h"
 #include "tests/e2e/driver_win.h"
 
@@ -262,6 +266,120 @@ TEST_F(ScreenScaleTest, TheWindowIsCentredAndFitsTheScreen) {
   const RECT screen{0, 0, 1280, 1024};
   EXPECT_TRUE(Inside(frame, screen))
       << frame.left << "," << frame.top << " " << width << " x " << height;
+}
+
+// A picture as 0x00RRGGBB rows from the top.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+};
+
+Pixels Decoded(std::string_view file) {
+  PngImage image;
+  Pixels pixels;
+  if (!DecodePng(file, image)) return pixels;
+  pixels.width = image.width;
+  pixels.height = image.height;
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    pixels.rgb.push_back(std::uint32_t{image.rgba[i]} << 16 |
+                         std::uint32_t{image.rgba[i + 1]} << 8 | image.rgba[i + 2]);
+  }
+  return pixels;
+}
+
+// `source` at width x height, each pixel the mean of the source area under
+// it: the reduction a sharp picture should get, worked out plainly here.
+Pixels Reduced(const Pixels& source, int width, int height) {
+  Pixels out{width, height, {}};
+  const double sx = static_cast<double>(source.width) / width;
+  const double sy = static_cast<double>(source.height) / height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      double sum[3] = {}, area = 0;
+      for (int v = static_cast<int>(y * sy); v < source.height && v < (y + 1) * sy; ++v) {
+        const double h = std::min(v + 1.0, (y + 1) * sy) - std::max(static_cast<double>(v), y * sy);
+        for (int u = static_cast<int>(x * sx); u < source.width && u < (x + 1) * sx; ++u) {
+          const double w =
+              std::min(u + 1.0, (x + 1) * sx) - std::max(static_cast<double>(u), x * sx);
+          const std::uint32_t p = source.rgb[static_cast<std::size_t>(v) * source.width + u];
+          for (int c = 0; c < 3; ++c) sum[c] += w * h * ((p >> (8 * c)) & 0xFF);
+          area += w * h;
+        }
+      }
+      std::uint32_t pixel = 0;
+      for (int c = 0; c < 3; ++c) {
+        pixel |= static_cast<std::uint32_t>(std::lround(sum[c] / area)) << (8 * c);
+      }
+      out.rgb.push_back(pixel);
+    }
+  }
+  return out;
+}
+
+std::uint32_t ButtonFace() {
+  const COLORREF c = GetSysColor(COLOR_BTNFACE);
+  return std::uint32_t{GetRValue(c)} << 16 | std::uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+}
+
+// How many of the panel's pixels on screen are more than one step off the
+// expected picture (drawn from the top-left corner, button face beyond it)
+// in any channel; -1 when the screen cannot be read.
+int WrongPixels(HWND panel, const Pixels& expected) {
+  RECT client{};
+  GetClientRect(panel, &client);
+  const std::vector<std::uint32_t> shown = ScreenPixels(panel);
+  if (shown.size() != static_cast<std::size_t>(client.right) * client.bottom) return -1;
+  int wrong = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      std::uint32_t want = ButtonFace();
+      if (x < expected.width && y < expected.height) {
+        want = expected.rgb[static_cast<std::size_t>(y) * expected.width + x];
+      }
+      const std::uint32_t got = shown[static_cast<std::size_t>(y) * client.right + x];
+      for (int c = 0; c < 3; ++c) {
+        const int a = (got >> (8 * c)) & 0xFF, b = (want >> (8 * c)) & 0xFF;
+        if (std::abs(a - b) > 1) {
+          ++wrong;
+          break;
+        }
+      }
+    }
+  }
+  return wrong;
+}
+
+// Pressing a red label shows its picture at its 96-DPI size scaled: at 96
+// DPI the picture itself, at 192 DPI exactly the one drawn twice as large,
+// at another scale that one reduced; the panel clips it as at 96 DPI.
+TEST_F(ScreenScaleTest, TheHelpPicturesShowAtTheirSizeScaled) {
+  const int dpi = AskedDpi();
+  const struct {
+    int label;
+    std::string_view file, twice;
+  } pictures[] = {{id::透明标签1, FormatPicture(), FormatPicture2x()},
+                  {id::透明标签2, DeletePicture(), DeletePicture2x()}};
+  HWND panel = app.Control(id::画板1);
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.label);
+    const Pixels natural = Decoded(picture.file);
+    const Pixels twice = Decoded(picture.twice);
+    ASSERT_EQ(twice.width, 2 * natural.width);
+    const int width = static_cast<int>(std::lround(natural.width * Scale()));
+    const int height = static_cast<int>(std::lround(natural.height * Scale()));
+    const Pixels expected = dpi == 96    ? natural
+                            : dpi == 192 ? twice
+                                         : Reduced(twice, width, height);
+    ASSERT_EQ(expected.width, width);
+    ASSERT_EQ(expected.height, height);
+    PostMessageW(app.Control(picture.label), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(app.Control(picture.label), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    int wrong = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return IsWindowVisible(panel) && (wrong = WrongPixels(panel, expected)) == 0; },
+        5000))
+        << wrong << " pixels differ";
+  }
 }
 
 // Kept for a person to look at, with a search's results in the box.
