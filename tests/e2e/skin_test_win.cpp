@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -275,10 +276,34 @@ class InSystemDirectory {
   bool placed = false;
 };
 
+// The 32-bit program on 64-bit Windows (WoW64) is given the name system32
+// for the directory of 32-bit libraries, SysWOW64: a library put there
+// under that name lies in SysWOW64, and the 64-bit system32 on the disk
+// (under Wine, the prefix's drive_c, reached through Z:) has none.
+void ExpectInThe32BitSystemDirectoryUnderWow64() {
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &wow64) || !wow64) return;
+  wchar_t dir[MAX_PATH];
+  const UINT n = GetSystemWow64DirectoryW(dir, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  const std::wstring wow64Copy = std::wstring(dir, n) + L"\\" + kLibrary;
+  EXPECT_NE(GetFileAttributesW(wow64Copy.c_str()), INVALID_FILE_ATTRIBUTES)
+      << GbkFromWide(wow64Copy);
+  const wchar_t* prefix = _wgetenv(L"WINEPREFIX");
+  ASSERT_NE(prefix, nullptr);
+  std::wstring windows = L"Z:" + std::wstring(prefix) + L"\\drive_c\\windows\\";
+  std::replace(windows.begin(), windows.end(), L'/', L'\\');
+  EXPECT_NE(GetFileAttributesW((windows + L"syswow64\\" + kLibrary).c_str()),
+            INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW((windows + L"system32\\" + kLibrary).c_str()),
+            INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(SkinTest, TheSystemDirectorysCopyServesOnlyWhenTheRunDirectoryHasNone) {
   SkinTestTurn turn;
   InSystemDirectory system;
   ASSERT_TRUE(system.placed) << GbkFromWide(system.path);
+  ExpectInThe32BitSystemDirectoryUnderWow64();
   {
     SCOPED_TRACE("only in the system directory");
     RunningApp app;
