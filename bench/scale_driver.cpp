@@ -21,7 +21,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/editing.h"
 #include "search/catalogue_search.h"
-#include "search/initials.h"
+#include "text/initials.h"
 
 namespace quenstrel::bench {
 namespace {

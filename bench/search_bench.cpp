@@ -5,7 +5,7 @@
 #include "bench/bench_fakes.h"
 #include "bench/catalogue_generator.h"
 #include "search/catalogue_search.h"
-#include "search/initials.h"
+#include "text/initials.h"
 
 namespace quenstrel::bench {
 namespace {

@@ -8,7 +8,7 @@
 #include "catalogue/gbk_texts.h"
 #include "catalogue/record.h"
 #include "resources/resources.h"
-#include "search/text.h"
+#include "text/text.h"
 
 namespace quenstrel {
 namespace {

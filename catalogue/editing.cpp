@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/record.h"
-#include "search/text.h"
+#include "text/text.h"
 
 namespace quenstrel {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "catalogue/gbk_unicode.h"
 #include "catalogue/record.h"
+#include "text/gbk_unicode.h"
 
 namespace quenstrel {
 namespace {

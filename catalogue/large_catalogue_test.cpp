@@ -15,11 +15,11 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/editing.h"
 #include "catalogue/record.h"
-#include "search/text.h"
 #include "tests/fakes/fake_catalogue_view.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/scripted_pump.h"
 #include "tests/support/reference.h"
+#include "text/text.h"
 
 namespace quenstrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "search/text.h"
+#include "text/text.h"
 
 namespace quenstrel {
 

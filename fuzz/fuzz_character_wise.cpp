@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/check.h"
-#include "search/text.h"
+#include "text/text.h"
 
 using namespace quenstrel;
 

@@ -14,11 +14,11 @@
 #include "catalogue/gbk_texts.h"
 #include "catalogue/record.h"
 #include "fuzz/check.h"
-#include "search/text.h"
 #include "tests/fakes/fake_catalogue_view.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/scripted_pump.h"
 #include "tests/support/reference.h"
+#include "text/text.h"
 
 using namespace quenstrel;
 using Texts = std::vector<std::string>;

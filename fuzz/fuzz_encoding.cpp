@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "catalogue/file_encoding.h"
-#include "catalogue/gbk_unicode.h"
 #include "catalogue/record.h"
 #include "fuzz/check.h"
 #include "resources/resources.h"
 #include "tests/support/reference.h"
+#include "text/gbk_unicode.h"
 
 using namespace quenstrel;
 

@@ -9,7 +9,7 @@
 #include "fuzz/check.h"
 #include "resources/resources.h"
 #include "search/folded_match.h"
-#include "search/initials.h"
+#include "text/initials.h"
 
 using namespace quenstrel;
 

@@ -6,8 +6,8 @@
 
 #include "catalogue/record.h"
 #include "search/folded_match.h"
-#include "search/initials.h"
-#include "search/text.h"
+#include "text/initials.h"
+#include "text/text.h"
 
 namespace quenstrel {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "search/initials.h"
+#include "text/initials.h"
 
 namespace quenstrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "search/folded_match.h"
-#include "search/initials.h"
+#include "text/initials.h"
 
 // Sixteen bytes at a time with SSE2: always on x86-64; on 32-bit x86 when
 // the processor has it, asked for function by function.

@@ -7,9 +7,9 @@
 #include "catalogue/gbk_texts.h"
 #include "resources/resources.h"
 #include "search/catalogue_search.h"
-#include "search/initials.h"
-#include "search/text.h"
 #include "shell/messages.h"
+#include "text/initials.h"
+#include "text/text.h"
 
 namespace quenstrel {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "catalogue/record.h"
 #include "resources/resources.h"
-#include "search/text.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/fake_window.h"
+#include "text/text.h"
 
 namespace quenstrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "resources/resources.h"
-#include "search/text.h"
+#include "text/text.h"
 
 namespace quenstrel {
 namespace {

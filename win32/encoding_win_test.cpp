@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "catalogue/gbk_unicode.h"
+#include "text/gbk_unicode.h"
 
 namespace quenstrel {
 namespace {

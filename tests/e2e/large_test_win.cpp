@@ -16,13 +16,13 @@
 #include <cstring>
 
 #include "catalogue/record.h"
-#include "search/initials.h"
-#include "search/text.h"
 #include "shell/win32/control_ids.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/editing_support_win.h"
 #include "tests/e2e/oracle.h"
 #include "tests/support/reference.h"
+#include "text/initials.h"
+#include "text/text.h"
 #include "win32/encoding_win.h"
 
 namespace quenstrel::e2e {

@@ -13,8 +13,8 @@
 
 #include "catalogue/record.h"
 #include "search/event_pump.h"
-#include "search/initials.h"
-#include "search/text.h"
+#include "text/initials.h"
+#include "text/text.h"
 
 namespace quenstrel::reference {
 

@@ -1,4 +1,4 @@
-#include "search/initials.h"
+#include "text/initials.h"
 
 #include <bit>
 #include <cstdint>

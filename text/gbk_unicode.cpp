@@ -1,4 +1,4 @@
-#include "catalogue/gbk_unicode.h"
+#include "text/gbk_unicode.h"
 
 #include <string_view>
 #include <vector>
