@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "catalogue/platform.h"
-#include "search/event_pump.h"
 
 namespace quenstrel::bench {
 

@@ -8,7 +8,6 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/file_flaw.h"
 #include "catalogue/platform.h"
-#include "search/event_pump.h"
 
 namespace quenstrel {
 

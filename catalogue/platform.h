@@ -1,6 +1,8 @@
 #pragma once
-// What the catalogue needs from outside, asked for through interfaces of its
-// own: the file system and the few controls it fills.
+// What the core needs from outside, asked for through interfaces of its own:
+// the file system, the few controls the catalogue fills, and a way to let
+// waiting window events run during a long pass.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,23 @@ class EditorView : public CatalogueView {
   // Nothing when the box holds a character that GBK cannot encode, so that
   // it is never stored as "?".
   virtual std::optional<std::string> DescriptionText() = 0;
+};
+
+// Lets the window events that are already waiting run, then returns; never
+// waits. Long passes call it once per record so the window stays alive.
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+
+  // `beforeDispatch`, when given, runs just before the waiting events do, and
+  // not at all when none waits: a pass may put off until then work that only
+  // a running event could observe.
+  void ProcessPendingEvents(const std::function<void()>& beforeDispatch = nullptr) {
+    DispatchWaitingEvents(beforeDispatch);
+  }
+
+ private:
+  virtual void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) = 0;
 };
 
 }  // namespace quenstrel

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/platform.h"
 #include "catalogue/record.h"
-#include "search/event_pump.h"
 
 namespace quenstrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "search/event_pump.h"
+#include "catalogue/platform.h"
 
 namespace quenstrel {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/platform.h"
 #include "catalogue/record.h"
-#include "search/event_pump.h"
 #include "text/initials.h"
 #include "text/text.h"
 
