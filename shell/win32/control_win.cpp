@@ -7,7 +7,7 @@
 
 #include "shell/win32/message_loop_win.h"
 #include "shell/win32/screen_scale_win.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {

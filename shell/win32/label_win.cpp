@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel {
 

@@ -2,7 +2,7 @@
 
 #include "shell/win32/controls_win.h"
 #include "shell/win32/screen_scale_win.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel {
 

@@ -2,13 +2,13 @@
 // window's events to the handlers.
 #include <windows.h>
 
+#include "catalogue/win32/file_system_win.h"
 #include "shell/app.h"
 #include "shell/help_pictures.h"
 #include "shell/win32/main_window_win.h"
 #include "shell/win32/message_loop_win.h"
 #include "skin/skin.h"
-#include "skin/skin_platform_win.h"
-#include "win32/file_system_win.h"
+#include "skin/win32/skin_platform_win.h"
 
 namespace quenstrel {
 namespace {

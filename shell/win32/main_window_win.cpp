@@ -6,7 +6,7 @@
 
 #include "shell/win32/control_ids.h"
 #include "shell/win32/message_loop_win.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {

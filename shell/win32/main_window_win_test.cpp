@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/win32/message_loop_win.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "shell/win32/control_ids.h"
 #include "tests/support/folders_win.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel::e2e {
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/e2e/editing_support_win.h"
 #include "tests/e2e/oracle.h"
 #include "tests/support/folders_win.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel::e2e {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "shell/win32/control_ids.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel::e2e {
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/editing_support_win.h"
 #include "tests/e2e/oracle.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel::e2e {
 namespace {

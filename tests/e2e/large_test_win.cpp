@@ -23,7 +23,7 @@
 #include "tests/support/reference.h"
 #include "text/initials.h"
 #include "text/text.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel::e2e {
 namespace {

@@ -17,7 +17,7 @@
 #include "shell/win32/control_ids.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/oracle.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel::e2e {
 namespace {

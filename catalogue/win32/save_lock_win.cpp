@@ -1,4 +1,4 @@
-#include "win32/save_lock_win.h"
+#include "catalogue/win32/save_lock_win.h"
 
 #include <windows.h>
 

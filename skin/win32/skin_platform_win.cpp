@@ -1,4 +1,4 @@
-#include "skin/skin_platform_win.h"
+#include "skin/win32/skin_platform_win.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 static_assert(sizeof(void*) == 4, "SkinH_AttachRes takes 32-bit arguments");
 

@@ -1,4 +1,4 @@
-#include "win32/file_system_win.h"
+#include "catalogue/win32/file_system_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/win32/save_lock_win.h"
 #include "tests/support/folders_win.h"
-#include "win32/encoding_win.h"
-#include "win32/save_lock_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel {
 
@@ -395,16 +395,6 @@ TEST(WindowsRunDirectory, AFolderGbkCannotSpellIsReachedByItsExactName) {
     DeleteFileW(exact.c_str());
     RemoveDirectoryW(dir.c_str());
   }
-}
-
-TEST(Encoding, RoundTripsGbkAndReportsWhatItCannotSpell) {
-  const std::string gbk = "汇编 MOV│π，。";
-  bool lossless = false;
-  EXPECT_EQ(GbkFromWide(WideFromGbk(gbk), &lossless), gbk);
-  EXPECT_TRUE(lossless);
-  EXPECT_EQ(WideFromGbk("\xBB\xE3"), std::wstring(L"\x6C47"));
-  GbkFromWide(L"A\xD83D\xDE00", &lossless);  // an emoji has no GBK form
-  EXPECT_FALSE(lossless);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -40,6 +40,16 @@ TEST(GbkTable, LeavesOutTheLoneEuroByte) {
   EXPECT_EQ(GbkFromWide(L"\x20AC", &lossless), "\x80");
   EXPECT_FALSE(lossless);
   EXPECT_EQ(GbkPairOf(U'\x20AC'), 0);
+}
+
+TEST(Encoding, RoundTripsGbkAndReportsWhatItCannotSpell) {
+  const std::string gbk = "汇编 MOV│π，。";
+  bool lossless = false;
+  EXPECT_EQ(GbkFromWide(WideFromGbk(gbk), &lossless), gbk);
+  EXPECT_TRUE(lossless);
+  EXPECT_EQ(WideFromGbk("\xBB\xE3"), std::wstring(L"\x6C47"));
+  GbkFromWide(L"A\xD83D\xDE00", &lossless);  // an emoji has no GBK form
+  EXPECT_FALSE(lossless);
 }
 
 }  // namespace

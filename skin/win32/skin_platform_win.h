@@ -1,6 +1,6 @@
 #pragma once
+#include "catalogue/win32/file_system_win.h"
 #include "skin/skin_platform.h"
-#include "win32/file_system_win.h"
 
 namespace quenstrel {
 

@@ -1,4 +1,4 @@
-#include "win32/file_system_win.h"
+#include "catalogue/win32/file_system_win.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "win32/encoding_win.h"
-#include "win32/save_lock_win.h"
+#include "catalogue/win32/save_lock_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {

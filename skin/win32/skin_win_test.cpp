@@ -11,9 +11,9 @@
 
 #include "resources/resources.h"
 #include "skin/skin.h"
-#include "skin/skin_platform_win.h"
+#include "skin/win32/skin_platform_win.h"
 #include "tests/support/folders_win.h"
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 namespace quenstrel {
 namespace {

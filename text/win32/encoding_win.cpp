@@ -1,4 +1,4 @@
-#include "win32/encoding_win.h"
+#include "text/win32/encoding_win.h"
 
 #include <windows.h>
 
