@@ -4,7 +4,18 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Sources are UTF-8; narrow literals become the GBK bytes the program works in.
 set(QUENSTREL_COMPILE_OPTIONS
   -Wall -Wextra -Wpedantic -Werror -Wshadow -Wconversion -Wno-sign-conversion
-  -finput-charset=UTF-8 -fexec-charset=GBK)
+  -finput-charset=UTF-8)
+if(QUENSTREL_FUZZ)
+  # clang has no -fexec-charset=GBK; the core spells its GBK texts as escapes
+  # (catalogue/gbk_texts.h), so it compiles to the same bytes without it.
+  # Sanitizers everywhere, and coverage for the fuzzer to steer by in the
+  # libraries as in the targets.
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  add_compile_options(-g -O1 -fno-omit-frame-pointer ${sanitizers} -fsanitize=fuzzer-no-link)
+  add_link_options(${sanitizers})
+else()
+  list(APPEND QUENSTREL_COMPILE_OPTIONS -fexec-charset=GBK)
+endif()
 
 if(QUENSTREL_PROGRAM_ONLY)
   # Windows XP SP3 is the oldest system the program runs on: a newer call does
@@ -55,7 +66,7 @@ endfunction()
 # (through CMAKE_CROSSCOMPILING_EMULATOR).
 function(quenstrel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  if(QUENSTREL_PROGRAM_ONLY)
+  if(QUENSTREL_PROGRAM_ONLY OR QUENSTREL_FUZZ)
     # Declared, so that folders can refer to it, but never built or run.
     add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   else()

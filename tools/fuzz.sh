@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (fuzz/, with clang) into build/fuzz and runs each
-# for some seconds from its seeds; fails on any crash or broken property.
+# Builds the fuzz targets (fuzz/, with clang) and the core's libraries they
+# link into build/fuzz, and runs each for some seconds from its seeds; fails
+# on any crash or broken property.
 #   tools/fuzz.sh [seconds-per-target] [target...]
 # The README's test command runs it briefly; `tools/fuzz.sh 240` is the long
 # run, about forty minutes for the nine targets.
@@ -9,8 +10,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-5}
 [ $# -gt 0 ] && shift
 dir="$root/build/fuzz"
-if [ ! -f "$dir/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$dir" -G Ninja >/dev/null
+# The root project in its fuzz configuration; a tree made from another source
+# folder is configured anew.
+if ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$dir/CMakeCache.txt" 2>/dev/null; then
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DQUENSTREL_FUZZ=ON >/dev/null
 fi
 cmake --build "$dir" >/dev/null
 
