@@ -60,9 +60,11 @@ class Control {
   WindowHandle handle() const { return handle_; }
   bool Visible() const;
 
-  // What the control told its parent (WM_COMMAND), passed on to it.
+  // What the control told its parent (WM_COMMAND), which the window
+  // procedure hands back to it.
   virtual void OnNotify(int /*code*/) {}
-  // The parent's answer to WM_CTLCOLOR*: a brush, or nullptr for the default.
+  // The answer to the WM_CTLCOLOR* the control sent its parent, which the
+  // window procedure asks it for: a brush, or nullptr for the default.
   virtual HBRUSH__* OnColour(HDC__* /*dc*/) { return nullptr; }
   // The control's own messages; nullopt lets the window's own procedure run.
   virtual std::optional<std::intptr_t> OnMessage(const ControlMessage& /*message*/) {
@@ -114,7 +116,6 @@ class GroupBox : public Control {
  public:
   bool Create(const ControlSetup& setup);
   HBRUSH__* OnColour(HDC__* dc) override;
-  std::optional<std::intptr_t> OnMessage(const ControlMessage& message) override;
 
  private:
   Colour caption_;

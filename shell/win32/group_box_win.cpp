@@ -17,20 +17,4 @@ HBRUSH GroupBox::OnColour(HDC dc) {
   return GetSysColorBrush(COLOR_BTNFACE);
 }
 
-std::optional<std::intptr_t> GroupBox::OnMessage(const ControlMessage& message) {
-  switch (message.id) {
-    case WM_COMMAND:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORSCROLLBAR:
-      // The controls inside report to their parent, which would drop it: the
-      // main window answers for them.
-      return SendMessageW(GetParent(handle_), message.id, message.wParam, message.lParam);
-    default:
-      return std::nullopt;
-  }
-}
-
 }  // namespace quenstrel

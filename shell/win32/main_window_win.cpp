@@ -121,22 +121,6 @@ std::intptr_t Win32MainWindow::OnDpiChanged(const ControlMessage& message) {
 
 std::optional<std::intptr_t> Win32MainWindow::OnMessage(const ControlMessage& message) {
   switch (message.id) {
-    case WM_COMMAND:
-      // Notifications of the controls, passed on by the group boxes too.
-      if (Control* control = Of(reinterpret_cast<HWND>(message.lParam))) {
-        control->OnNotify(HIWORD(message.wParam));
-      }
-      return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-      if (Control* control = Of(reinterpret_cast<HWND>(message.lParam))) {
-        if (HBRUSH brush = control->OnColour(reinterpret_cast<HDC>(message.wParam))) {
-          return reinterpret_cast<std::intptr_t>(brush);
-        }
-      }
-      return std::nullopt;
     case WM_ACTIVATE:
       return OnActivate(message);
     case kDpiChanged:

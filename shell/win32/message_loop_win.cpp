@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,30 @@ namespace {
 
 int handlerDepth = 0;
 std::vector<std::function<void()>> afterHandlers;
+
+// A control reports to its parent, which for most of them is a group box that
+// would drop the report: every report goes straight back to the control that
+// made it, whoever its parent is.
+std::optional<std::intptr_t> Reflected(const ControlMessage& message) {
+  Control* from = Control::Of(reinterpret_cast<HWND>(message.lParam));
+  if (!from) return std::nullopt;
+  switch (message.id) {
+    case WM_COMMAND:
+      from->OnNotify(HIWORD(message.wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSCROLLBAR:
+      if (HBRUSH brush = from->OnColour(reinterpret_cast<HDC>(message.wParam))) {
+        return reinterpret_cast<std::intptr_t>(brush);
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
 
 LRESULT CALLBACK Procedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
   if (id == WM_NCCREATE) {
@@ -26,6 +51,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
     control->Forget();
     return result;
   }
+  if (const std::optional<std::intptr_t> reflected = Reflected(message)) return *reflected;
   if (const std::optional<std::intptr_t> handled = control->OnMessage(message)) return *handled;
   return control->CallOriginal(message);
 }
