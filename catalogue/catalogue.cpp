@@ -54,7 +54,7 @@ void Fill(Catalogue& catalogue, FileSystem& fs, CatalogueView& view) {
   bool listHasRoom = true;
   for (std::string_view piece : pieces) {
     if (!IsRecordLine(piece)) continue;
-    if (listHasRoom) listHasRoom = view.AddListItem(TakeField(piece, " ", kMnemonicField));
+    if (listHasRoom) listHasRoom = view.AddListItem(std::string(Mnemonic(piece)));
     catalogue.records.emplace_back(piece);
     if (listHasRoom) ++catalogue.listedCount;
   }

@@ -92,7 +92,7 @@ EditOutcome Edit(EditingContext ctx, const Pass& pass) {
 }
 
 bool IsRecordOf(std::string_view record, std::string_view mnemonic) {
-  return ViewFields(record, ' ').first == mnemonic;
+  return Mnemonic(record) == mnemonic;
 }
 
 bool AnyRecordOf(const std::vector<std::string>& records, std::string_view mnemonic) {
@@ -141,8 +141,7 @@ class RemovalQueue {
 EditOutcome AddInstruction(EditingContext ctx) {
   const std::optional<std::string> box = TypedText(ctx);
   if (!box) return {EditResult::kBoxNotStorable, {}};
-  const std::string record = ComposeRecord(UpperCaseText(TakeField(*box, " ", kMnemonicField)),
-                                           TakeField(*box, " ", kDescriptionField));
+  const std::string record = ComposeRecord(UpperCaseText(Mnemonic(*box)), Description(*box));
   // A record the reload would skip, line by line, adds nothing; saying it
   // was added would lie.
   if (!HoldsARecordLine(record)) return {EditResult::kNoRecordTyped, {}};
@@ -168,7 +167,7 @@ EditOutcome ModifyInstruction(EditingContext ctx, const std::string& selectedMne
   const std::optional<std::string> box = TypedText(ctx);
   if (!box) return {EditResult::kBoxNotStorable, {}};
   const std::string replacement =
-      ComposeRecord(selectedMnemonic, TakeField(RemoveLineEnds(*box), " ", kDescriptionField));
+      ComposeRecord(selectedMnemonic, Description(RemoveLineEnds(*box)));
 
   return Edit(ctx, [&](std::string& fileText) {
     if (!ReadsBackWhole(replacement)) return EditResult::kTextNotStorable;

@@ -64,11 +64,15 @@ class EventPump {
   // `beforeDispatch`, when given, runs just before the waiting events do, and
   // not at all when none waits: a pass may put off until then work that only
   // a running event could observe.
-  void ProcessPendingEvents(const std::function<void()>& beforeDispatch = nullptr) {
+  void ProcessPendingEvents(const std::function<void()>& beforeDispatch = kNoHook) {
     DispatchWaitingEvents(beforeDispatch);
   }
 
  private:
+  // Passes call the pump once per record, mostly without a hook: the default
+  // is this one empty hook, not a new one at every call.
+  static inline const std::function<void()> kNoHook;
+
   virtual void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) = 0;
 };
 

@@ -17,19 +17,6 @@ std::string TakeField(std::string_view text, std::string_view delimiter, int fie
   return out;
 }
 
-FieldViews ViewFields(std::string_view text, char separator) {
-  FieldViews fields;
-  const std::size_t start = text.find_first_not_of(separator);
-  if (start == std::string_view::npos) return fields;
-  const std::size_t end = text.find(separator, start);
-  fields.first = text.substr(start, end == std::string_view::npos ? end : end - start);
-  if (end != std::string_view::npos) {
-    fields.rest = text.substr(end);
-    fields.hasRest = true;
-  }
-  return fields;
-}
-
 void AppendSecondField(std::string& out, const FieldViews& fields, char separator) {
   if (!fields.hasRest) {
     out.append(fields.first);
@@ -41,6 +28,10 @@ void AppendSecondField(std::string& out, const FieldViews& fields, char separato
     out.append(rest.data() + i, next - i);
     i = next + 1;
   }
+}
+
+std::string Description(std::string_view record) {
+  return TakeField(record, " ", kDescriptionField);
 }
 
 std::string_view TextUpToNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }

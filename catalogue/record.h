@@ -1,6 +1,7 @@
 #pragma once
 // A record is one catalogue line without its CR LF: a mnemonic, spaces, and a
 // description. This is the one place that knows how lines and fields are cut.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,16 +21,35 @@ inline constexpr int kDescriptionField = 2;
 
 // The fields as TakeField gives them, found without copying: field 1 is
 // `first`; any other field is `rest` with its separators removed, or `first`
-// itself when no separator follows it.
+// itself when no separator follows it. Inline: the search takes every record
+// apart with it.
 struct FieldViews {
   std::string_view first;
   std::string_view rest;  // from the separator after `first` to the end
   bool hasRest = false;
 };
-FieldViews ViewFields(std::string_view text, char separator);
+inline FieldViews ViewFields(std::string_view text, char separator) {
+  FieldViews fields;
+  const std::size_t start = text.find_first_not_of(separator);
+  if (start == std::string_view::npos) return fields;
+  const std::size_t end = text.find(separator, start);
+  fields.first = text.substr(start, end == std::string_view::npos ? end : end - start);
+  if (end != std::string_view::npos) {
+    fields.rest = text.substr(end);
+    fields.hasRest = true;
+  }
+  return fields;
+}
 
 // Appends what TakeField gives for field 2 of the text `fields` came from.
 void AppendSecondField(std::string& out, const FieldViews& fields, char separator);
+
+// A record's mnemonic: its first word, field 1 at spaces.
+inline std::string_view Mnemonic(std::string_view record) { return ViewFields(record, ' ').first; }
+
+// A record's description: every byte after its mnemonic that is not a space,
+// field 2 at spaces; the mnemonic itself when no space follows it.
+std::string Description(std::string_view record);
 
 // The bytes up to the first NUL: what a reader takes from a file.
 std::string_view TextUpToNul(std::string_view bytes);
