@@ -41,7 +41,7 @@ bool EndsWithBackslash(std::string_view text) {
 void Skin::FirstSkinStep() { LocateSkinLibrary(""); }
 
 bool Skin::SecondSkinStep() {
-  const std::string runDirectory = platform_.RunDirectory();
+  const std::string runDirectory = fs_.RunDirectory();
   // An unknown run directory must not turn into the root of the current drive.
   LocateSkinLibrary(runDirectory.empty() ? ""
                                          : runDirectory + "\\" + std::string(kSkinLibraryName));
@@ -50,18 +50,18 @@ bool Skin::SecondSkinStep() {
 
 void Skin::LocateSkinLibrary(std::string_view candidate) {
   skinLibraryPath_ = TrimBlanks(candidate);
-  if (platform_.Exists(skinLibraryPath_)) return;
-  const std::string runDirectory = platform_.RunDirectory();
+  if (fs_.Exists(skinLibraryPath_)) return;
+  const std::string runDirectory = fs_.RunDirectory();
   if (!runDirectory.empty()) {
     const std::string besideProgram = runDirectory + "\\" + std::string(kSkinLibraryName);
-    if (platform_.Exists(besideProgram)) skinLibraryPath_ = besideProgram;
+    if (fs_.Exists(besideProgram)) skinLibraryPath_ = besideProgram;
   }
   // Without a system directory the name alone would be looked for relative
   // to the current directory, which anyone may fill.
   const std::string systemDirectory = SystemDirectoryWithSlash();
   if (systemDirectory.empty()) return;
   const std::string inSystem = systemDirectory + std::string(kSkinLibraryName);
-  if (platform_.Exists(inSystem)) skinLibraryPath_ = inSystem;
+  if (fs_.Exists(inSystem)) skinLibraryPath_ = inSystem;
 }
 
 std::string Skin::SystemDirectoryWithSlash() {
@@ -79,7 +79,7 @@ std::string Skin::SystemDirectoryWithSlash() {
 
 bool Skin::BindSkinExport(std::string_view exportName) {
   bound_ = nullptr;
-  if (!platform_.Exists(skinLibraryPath_)) return false;
+  if (!fs_.Exists(skinLibraryPath_)) return false;
   const std::string absolutePath = platform_.MakeAbsolute(skinLibraryPath_);
   if (absolutePath.empty()) return false;
   SkinPlatform::Library library = LoadedFrom(absolutePath);

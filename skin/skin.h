@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/platform.h"
 #include "skin/skin_platform.h"
 
 namespace quenstrel {
@@ -17,7 +18,8 @@ inline constexpr std::string_view kNoSkinPassword = "";
 
 class Skin {
  public:
-  explicit Skin(SkinPlatform& platform) : platform_(platform) {}
+  // Paths are looked for in `fs`, the program's one file system.
+  Skin(SkinPlatform& platform, FileSystem& fs) : platform_(platform), fs_(fs) {}
 
   // At start-up, before the window exists.
   void FirstSkinStep();
@@ -39,6 +41,7 @@ class Skin {
   SkinPlatform::Library LoadedFrom(const std::string& absolutePath) const;
 
   SkinPlatform& platform_;
+  FileSystem& fs_;
   std::string skinLibraryPath_;
   // Libraries loaded here stay loaded until the process ends: the skin keeps
   // working through them. Never released once bound.

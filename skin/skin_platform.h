@@ -1,6 +1,8 @@
 #pragma once
-// What locating and attaching the skin library needs from the system. Paths
-// are GBK texts with "\" separators.
+// What locating and attaching the skin library needs from the system besides
+// the program's file system (catalogue/platform.h), which answers whether a
+// path exists and where the program runs. Paths are GBK texts with "\"
+// separators.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,10 +33,6 @@ class SkinPlatform {
 
   virtual ~SkinPlatform() = default;
 
-  // A file or a directory; the empty path never exists.
-  virtual bool Exists(const std::string& path) = 0;
-  // The directory that holds the program, without a trailing separator.
-  virtual std::string RunDirectory() = 0;
   // Behaves as GetSystemDirectoryA: writes the directory and a NUL into
   // `buffer` and gives its length, or gives the size it would need when
   // `size` is too small, or 0 on failure.

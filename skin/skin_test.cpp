@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/resources.h"
+#include "tests/fakes/fake_file_system.h"
 
 namespace quenstrel {
 namespace {
@@ -27,26 +28,27 @@ struct RecordedCall {
   SkinSettings settings;
 };
 
-// Paths exist when listed; a path loads when it has an entry in `libraries`.
+// Paths exist when the file system `fs` holds them; a path loads when it has
+// an entry in `libraries`.
 class FakeSkinPlatform : public SkinPlatform {
  public:
-  std::string runDirectory = "C:\\Quenstrel";
+  FakeSkinPlatform() { fs.runDirectory = "C:\\Quenstrel"; }
+
+  FakeFileSystem fs;
   std::optional<std::string> systemDirectory = "C:\\WINDOWS\\system32";  // nothing: the call fails
-  std::set<std::string> existing;
-  std::map<std::string, std::set<std::string>> libraries;  // path -> its exports
+  std::map<std::string, std::set<std::string>> libraries;                // path -> its exports
   std::optional<int> attachResult = 0;
 
   std::vector<std::string> loads;
   std::vector<Library> releases;
   std::vector<RecordedCall> calls;
 
+  void Place(const std::string& path) { fs.files[path]; }
   void AddLibrary(const std::string& path, std::set<std::string> exports = {"SkinH_AttachRes"}) {
-    existing.insert(path);
+    Place(path);
     libraries[path] = std::move(exports);
   }
 
-  bool Exists(const std::string& path) override { return !path.empty() && existing.count(path); }
-  std::string RunDirectory() override { return runDirectory; }
   unsigned SystemDirectory(char* buffer, unsigned size) override {
     if (!systemDirectory) return 0;
     const auto length = static_cast<unsigned>(systemDirectory->size());
@@ -108,8 +110,8 @@ TEST(LocateSkinLibrary, TakesAnExistingCandidateElseTheSystemCopyElseTheRunCopy)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeSkinPlatform platform;
-    platform.existing.insert(c.existing.begin(), c.existing.end());
-    Skin skin(platform);
+    for (const std::string& path : c.existing) platform.Place(path);
+    Skin skin(platform, platform.fs);
     skin.LocateSkinLibrary(c.candidate);
     EXPECT_EQ(skin.SkinLibraryPath(), c.expected);
   }
@@ -124,10 +126,10 @@ TEST(LocateSkinLibrary, AnUnknownDirectoryIsSkippedNotTakenAsRelative) {
     SCOPED_TRACE(runKnown ? "system directory unknown" : "both unknown");
     FakeSkinPlatform platform;
     platform.systemDirectory.reset();
-    if (!runKnown) platform.runDirectory.clear();
+    if (!runKnown) platform.fs.runDirectory.clear();
     for (const std::string& path : planted) platform.AddLibrary(path);
     platform.AddLibrary(kRunCopy);
-    Skin skin(platform);
+    Skin skin(platform, platform.fs);
     skin.FirstSkinStep();
     EXPECT_EQ(skin.SkinLibraryPath(), runKnown ? kRunCopy : "");
     EXPECT_EQ(skin.SecondSkinStep(), runKnown);
@@ -157,13 +159,13 @@ TEST(SystemDirectoryWithSlash, EndsInOneBackslashOrIsEmptyWhenUnknown) {
     SCOPED_TRACE(c.name);
     FakeSkinPlatform platform;
     platform.systemDirectory = c.written;
-    EXPECT_EQ(Skin(platform).SystemDirectoryWithSlash(), c.expected);
+    EXPECT_EQ(Skin(platform, platform.fs).SystemDirectoryWithSlash(), c.expected);
   }
 }
 
 TEST(AttachSkin, WithoutALibraryNothingIsLoadedOrCalled) {
   FakeSkinPlatform platform;
-  Skin skin(platform);
+  Skin skin(platform, platform.fs);
   skin.FirstSkinStep();
   EXPECT_FALSE(skin.SecondSkinStep());
   EXPECT_EQ(skin.SkinLibraryPath(), kRunCopy);
@@ -176,9 +178,9 @@ TEST(AttachSkin, WithoutALibraryNothingIsLoadedOrCalled) {
 // system directory's library is not tried instead.
 TEST(AttachSkin, AChosenPathThatDoesNotLoadGivesThePlainLook) {
   FakeSkinPlatform platform;
-  platform.existing.insert(kRunCopy);
+  platform.Place(kRunCopy);
   platform.AddLibrary(kSystemCopy);
-  Skin skin(platform);
+  Skin skin(platform, platform.fs);
   EXPECT_FALSE(skin.SecondSkinStep());
   EXPECT_EQ(platform.loads, std::vector<std::string>{kRunCopy});
   EXPECT_TRUE(platform.calls.empty());
@@ -188,7 +190,7 @@ TEST(AttachSkin, AChosenPathThatDoesNotLoadGivesThePlainLook) {
 TEST(AttachSkin, ALibraryWithoutTheExportIsReleasedAndNotKept) {
   FakeSkinPlatform platform;
   platform.AddLibrary(kRunCopy, {"SkinH_Other"});
-  Skin skin(platform);
+  Skin skin(platform, platform.fs);
   EXPECT_FALSE(skin.SecondSkinStep());
   ASSERT_EQ(platform.loads.size(), 1u);
   EXPECT_EQ(platform.releases, std::vector<SkinPlatform::Library>{reinterpret_cast<void*>(1)});
@@ -202,7 +204,7 @@ TEST(AttachSkin, ALoadedLibraryIsReusedWhateverTheLetterCaseAndNeverReleased) {
   FakeSkinPlatform platform;
   platform.AddLibrary(kRunCopy, {"SkinH_AttachRes"});
   platform.AddLibrary("c:\\quenstrel\\skinh_el.DLL", {"SkinH_AttachRes"});
-  Skin skin(platform);
+  Skin skin(platform, platform.fs);
   EXPECT_TRUE(skin.SecondSkinStep());
   skin.LocateSkinLibrary("c:\\quenstrel\\skinh_el.DLL");
   EXPECT_TRUE(skin.AttachSkin(SkinResource(), kNoSkinPassword, SkinSettings{}));
@@ -221,7 +223,7 @@ TEST(AttachSkin, DoubleByteCharactersInPathsAreNotCaseFolded) {
   const std::string second = "D:\\\x81\x61.dll";
   platform.AddLibrary(first);
   platform.AddLibrary(second);
-  Skin skin(platform);
+  Skin skin(platform, platform.fs);
   for (const std::string& path : {first, second}) {
     skin.LocateSkinLibrary(path);
     EXPECT_TRUE(skin.AttachSkin("x", kNoSkinPassword, SkinSettings{}));
@@ -237,7 +239,7 @@ TEST(AttachSkin, SucceedsOnlyWhenTheCallReturnsZeroOnABalancedStack) {
     FakeSkinPlatform platform;
     platform.AddLibrary(kRunCopy);
     platform.attachResult = result;
-    Skin skin(platform);
+    Skin skin(platform, platform.fs);
     EXPECT_EQ(skin.SecondSkinStep(), attached);
     EXPECT_EQ(platform.calls.size(), 1u);
     EXPECT_TRUE(platform.releases.empty());
@@ -247,7 +249,7 @@ TEST(AttachSkin, SucceedsOnlyWhenTheCallReturnsZeroOnABalancedStack) {
 TEST(AttachSkin, HandsOverTheSkinANullPasswordAndTheIntegersInOrder) {
   FakeSkinPlatform platform;
   platform.AddLibrary(kRunCopy);
-  Skin skin(platform);
+  Skin skin(platform, platform.fs);
   ASSERT_TRUE(skin.SecondSkinStep());
   const std::string data = "\x81\x40skin";
   ASSERT_TRUE(skin.AttachSkin(data, "\xC3\xDC", {.first = 1, .second = -2, .third = 3}));

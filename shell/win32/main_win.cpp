@@ -34,7 +34,7 @@ int Run(int showCommand) {
   // libraries from.
   WindowsFileSystem fileSystem;
   WindowsSkinPlatform skinPlatform(fileSystem);
-  Skin skin(skinPlatform);
+  Skin skin(skinPlatform, fileSystem);
   Win32MainWindow window;
   // The catalogue lives in the App and is released when it goes.
   App app(window, fileSystem);

@@ -210,10 +210,6 @@ class QuietLoader {
 WindowsSkinPlatform::WindowsSkinPlatform(WindowsFileSystem& fs)
     : fs_(fs), searchFlagsSupported_(RestrictLibrarySearch()) {}
 
-bool WindowsSkinPlatform::Exists(const std::string& path) { return fs_.Exists(path); }
-
-std::string WindowsSkinPlatform::RunDirectory() { return fs_.RunDirectory(); }
-
 unsigned WindowsSkinPlatform::SystemDirectory(char* buffer, unsigned size) {
   wchar_t wide[MAX_PATH + 1];
   const UINT n = GetSystemDirectoryW(wide, MAX_PATH + 1);

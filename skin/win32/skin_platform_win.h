@@ -9,12 +9,10 @@ namespace quenstrel {
 // at start-up, before anything else loads a library.
 class WindowsSkinPlatform : public SkinPlatform {
  public:
-  // Paths are looked for, and reach Windows, through the program's one file
-  // system, which must outlive this.
+  // Paths reach Windows through the program's one file system, which must
+  // outlive this.
   explicit WindowsSkinPlatform(WindowsFileSystem& fs);
 
-  bool Exists(const std::string& path) override;
-  std::string RunDirectory() override;
   // The GetSystemDirectoryA contract, spelt in GBK whatever the system's
   // ANSI code page is.
   unsigned SystemDirectory(char* buffer, unsigned size) override;

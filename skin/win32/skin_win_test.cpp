@@ -141,14 +141,19 @@ Registers RegistersLeftBy(const std::function<void()>& call) {
   return registers;
 }
 
-// The real loader, with the run and system directories moved into folders of
-// the test's own, so no copy ever goes into the shared system directory.
+// The real file system and loader, with the run and system directories moved
+// into folders of the test's own, so no copy ever goes into the shared system
+// directory.
+class RedirectedFileSystem : public WindowsFileSystem {
+ public:
+  std::string runDirectory;
+  std::string RunDirectory() override { return runDirectory; }
+};
+
 class RedirectedPlatform : public WindowsSkinPlatform {
  public:
   explicit RedirectedPlatform(WindowsFileSystem& fs) : WindowsSkinPlatform(fs) {}
-  std::string runDirectory;
   std::string systemDirectory;
-  std::string RunDirectory() override { return runDirectory; }
   unsigned SystemDirectory(char* buffer, unsigned size) override {
     const auto length = static_cast<unsigned>(systemDirectory.size());
     if (length + 1 > size) return length + 1;
@@ -172,7 +177,7 @@ class SkinOnWindows : public testing::Test {
     for (const std::wstring& dir : {run, system, cwd}) {
       ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr)) << GbkFromWide(dir);
     }
-    platform.runDirectory = GbkFromWide(run);
+    fs.runDirectory = GbkFromWide(run);
     platform.systemDirectory = GbkFromWide(system) + "\\";
   }
   void TearDown() override {
@@ -207,9 +212,9 @@ class SkinOnWindows : public testing::Test {
            " length=" + std::to_string(data.size()) + " " + rest + "\r\n";
   }
 
-  WindowsFileSystem fs;
+  RedirectedFileSystem fs;
   RedirectedPlatform platform{fs};
-  Skin skin{platform};
+  Skin skin{platform, fs};
   wchar_t originalCwd[MAX_PATH] = {};
   std::wstring root, run, system, cwd;
   std::vector<std::wstring> placed;
@@ -424,7 +429,7 @@ TEST(WindowsSkinPlatform, GivesTheSystemDirectoryInTheWayOfGetSystemDirectoryA) 
   const UINT n = GetSystemDirectoryW(wide, MAX_PATH);
   ASSERT_GT(n, 0u);
   const std::string expected = GbkFromWide(std::wstring_view(wide, n));
-  EXPECT_EQ(Skin(platform).SystemDirectoryWithSlash(), expected + "\\");
+  EXPECT_EQ(Skin(platform, fs).SystemDirectoryWithSlash(), expected + "\\");
 
   char small[4] = "xyz";
   EXPECT_EQ(platform.SystemDirectory(small, sizeof small), expected.size() + 1);
