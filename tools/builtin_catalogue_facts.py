@@ -1,14 +1,11 @@
-#!/usr/bin/env python3
 """The fixed facts of the built-in catalogue text, listed once.
 
-tools/check_catalogue.py imports them, and catalogue/builtin_catalogue_test.cpp
-reads them from the header this script writes at build time:
-    builtin_catalogue_facts.py OUT.h
-Line numbers count from 1; columns count bytes from 0, so a description at
-column 8 follows eight bytes of mnemonic and spaces. Texts are given here as
-characters and written to the header as their GBK bytes.
+tools/check_catalogue.py, the one checker of the text, and
+tools/check_encodings.py import them. Line numbers count from 1; columns
+count bytes from 0, so a description at column 8 follows eight bytes of
+mnemonic and spaces. Texts are given here as characters; the checkers take
+their GBK bytes.
 """
-import sys
 
 SIZE = 11568  # bytes
 LINE_COUNT = 223
@@ -100,68 +97,3 @@ FLOAT_DESCRIPTION_COLUMN = 22
 MACHINE_CODE = '机器码'
 MACHINE_CODE_COLUMNS = range(52, 59)
 
-
-def Gbk(text):
-    return text.encode('gbk')
-
-
-def CText(text):
-    """A C++ literal of the GBK bytes of `text`, whatever the execution
-    character set; octal escapes, since a hex escape runs on into the next
-    hexadecimal digit."""
-    return '"' + ''.join(chr(b) if 0x20 <= b < 0x7F and b not in b'"\\?' else '\\%03o' % b
-                         for b in Gbk(text)) + '"'
-
-
-def Header():
-    out = ['// Written by tools/builtin_catalogue_facts.py from the facts it lists.',
-           '#pragma once', '#include <array>', '#include <cstddef>', '#include <string_view>',
-           '', 'namespace quenstrel::facts {', '']
-    def Const(name, value):
-        out.append(f'inline constexpr std::size_t {name} = {value};')
-    def Array(kind, name, items):
-        out.append(f'inline constexpr std::array<{kind}, {len(items)}> {name} = {{{{')
-        out.extend(f'    {item},' for item in items)
-        out.append('}};')
-    def Range(name, span):
-        Const(name + 'First', span.start)
-        Const(name + 'Last', span.stop - 1)
-    for name, value in [('kSize', SIZE), ('kLineCount', LINE_COUNT),
-                        ('kDistinctMnemonics', DISTINCT_MNEMONICS),
-                        ('kRepeatedMnemonics', REPEATED_MNEMONICS),
-                        ('kRecordsOfRepeated', RECORDS_OF_REPEATED),
-                        ('kShortestLineSize', SHORTEST_LINE_SIZE), ('kLongestLine', LONGEST_LINE),
-                        ('kLongestLineSize', LONGEST_LINE_SIZE),
-                        ('kChineseCount', CHINESE_COUNT), ('kFullStops', FULL_STOPS),
-                        ('kMemoryOperandEnd', MEMORY_OPERAND_END),
-                        ('kOperandEndLimit', OPERAND_END_LIMIT),
-                        ('kFloatDescriptionColumn', FLOAT_DESCRIPTION_COLUMN)]:
-        Const(name, value)
-    for name, span in [('kFloat', FLOAT_TABLE), ('kProse', PROSE), ('kGap', GAP),
-                       ('kFullStopLine', FULL_STOP_LINES), ('kShortWording', SHORT_WORDING),
-                       ('kMachineCodeColumn', MACHINE_CODE_COLUMNS)]:
-        Range(name, span)
-    out.append('')
-    Array('std::string_view', 'kMnemonics', [CText(m) for m in MNEMONICS])
-    out.append('struct Block {\n  std::size_t first, last, column;\n};')
-    Array('Block', 'kBlocks', ['{%d, %d, %d}' % block for block in BLOCKS])
-    Array('std::size_t', 'kEmptyDescriptions', [str(n) for n in EMPTY_DESCRIPTIONS])
-    out.append('struct QuotedRow {\n  std::size_t line, column;\n'
-               '  std::string_view text, field;  // field empty: the same as text\n};')
-    Array('QuotedRow', 'kQuotedRows',
-          ['{%d, %d, %s, %s}' % (n, column, CText(text), CText(field or ''))
-           for n, column, text, field in QUOTED_ROWS])
-    out.append(f'inline constexpr std::string_view kPunctuation = {CText(PUNCTUATION)};')
-    Array('std::string_view', 'kProseSymbols', [CText(s) for s in PROSE_SYMBOLS])
-    out.append('struct PlacedSymbol {\n  std::string_view symbol;\n  std::size_t line;\n};')
-    Array('PlacedSymbol', 'kPlacedSymbols',
-          ['{%s, %d}' % (CText(s), n) for s, lines in PLACED_SYMBOLS.items() for n in lines])
-    Array('std::string_view', 'kOperands', [CText(o) for o in OPERANDS])
-    out.append(f'inline constexpr std::string_view kMachineCode = {CText(MACHINE_CODE)};')
-    out += ['', '}  // namespace quenstrel::facts', '']
-    return '\n'.join(out)
-
-
-if __name__ == '__main__':
-    with open(sys.argv[1], 'w', encoding='ascii', newline='\n') as header:
-        header.write(Header())

@@ -22,9 +22,8 @@ TELLING_ROWS = facts.QUOTED_ROWS
 PUNCTUATION = facts.PUNCTUATION.encode('ascii')
 ASCII_ALLOWED = set(b'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ' + PUNCTUATION)
 SYMBOLS = {s.encode('gbk'): PROSE for s in facts.PROSE_SYMBOLS}  # symbol -> lines allowed
-# symbol -> the mnemonics of the records it stands in
-NAMED_SYMBOLS = {s.encode('gbk'): {MNEMONICS[n - 1] for n in lines}
-                 for s, lines in facts.PLACED_SYMBOLS.items()}
+# symbol -> the lines it stands in, exactly
+PLACED_SYMBOLS = {s.encode('gbk'): set(lines) for s, lines in facts.PLACED_SYMBOLS.items()}
 MACHINE_CODE = facts.MACHINE_CODE.encode('gbk')
 OPERANDS = {o.encode('ascii') for o in facts.OPERANDS}
 ENCODING = re.compile(rb'[0-9A-F]{2}( ([0-9A-F]{2}|[0-9A-F][01]iii|mm[01]{3}mmm))*')
@@ -139,6 +138,8 @@ def CheckMnemonics(data, lines):
     if summary != expected:
         problems.append('%d distinct mnemonics, %d repeated in %d records; ' % summary +
                         'expected %d, %d, %d' % expected)
+    if got.count('WAIT') != 3:
+        problems.append(f'WAIT stands in {got.count("WAIT")} records, expected 3')
     return problems
 
 
@@ -199,9 +200,10 @@ def CheckLengths(data, lines):
     sizes = [len(l) for l in lines]
     if min(sizes) != facts.SHORTEST_LINE_SIZE:
         problems.append(f'shortest line {min(sizes)} bytes, expected {facts.SHORTEST_LINE_SIZE}')
-    short = [n for n, l in Numbered(lines) if len(l) == min(sizes) and Field(l, 2)]
+    short = [n for n, l in Numbered(lines)
+             if len(l) == min(sizes) and l != Field(l, 1) + b'  ']
     if short:
-        problems.append('shortest lines that are more than a mnemonic: ' + LineList(short))
+        problems.append('shortest lines that are not a mnemonic and two spaces: ' + LineList(short))
     longest = [n for n, s in enumerate(sizes, 1) if s == max(sizes)]
     if max(sizes) != facts.LONGEST_LINE_SIZE or longest != [LONGEST_LINE]:
         problems.append(f'longest line {max(sizes)} bytes in {LineList(longest)}; '
@@ -213,19 +215,18 @@ def CheckCharacters(data, lines):
     problems = {}
     def Note(what, n):
         problems.setdefault(what, []).append(n)
-    seen = {symbol: set() for symbol in NAMED_SYMBOLS}
+    seen = {symbol: set() for symbol in list(PLACED_SYMBOLS) + list(SYMBOLS)}
     marks = set()
     for n, line in Numbered(lines):
         mnemonic = Field(line, 1)
         for c in Chars(line[len(mnemonic):]):
             if len(c) == 1 and c[0] in PUNCTUATION:
                 marks.add(c[0])
-            if c in NAMED_SYMBOLS:
-                seen[c].add(mnemonic.decode('ascii', 'replace'))
-            elif c in SYMBOLS:
-                if n not in SYMBOLS[c]:
-                    Note(c.decode('gbk') + ' outside lines 201-223', n)
-            elif len(c) == 2 and not IsChinese(c):
+            if c in seen:
+                seen[c].add(n)
+            if c in SYMBOLS and n not in SYMBOLS[c]:
+                Note(c.decode('gbk') + ' outside lines 201-223', n)
+            elif len(c) == 2 and c not in seen and not IsChinese(c):
                 Note('a double-byte character that is neither Chinese nor a listed symbol', n)
             elif len(c) == 1 and c[0] not in ASCII_ALLOWED:
                 Note('an ASCII byte outside the allowed set', n)
@@ -236,15 +237,19 @@ def CheckCharacters(data, lines):
     if missing:
         out.append('ASCII marks of the repertoire that no description uses: ' +
                    ' '.join(missing.decode('ascii')))
-    for symbol, owners in NAMED_SYMBOLS.items():
-        if seen[symbol] != owners:
+    for symbol, placed in PLACED_SYMBOLS.items():
+        if seen[symbol] != placed:
             out.append('%s stands in %s; expected exactly %s' % (
-                symbol.decode('gbk'), sorted(seen[symbol]) or 'no record', sorted(owners)))
+                symbol.decode('gbk'), LineList(seen[symbol]) if seen[symbol] else 'no line',
+                LineList(placed)))
+    unused = [symbol.decode('gbk') for symbol in SYMBOLS if not seen[symbol]]
+    if unused:
+        out.append('no prose line uses ' + ' '.join(unused))
     return out
 
 
 def CountChinese(lines):
-    listed = {s for s in list(SYMBOLS) + list(NAMED_SYMBOLS) if len(s) == 2}
+    listed = {s for s in list(SYMBOLS) + list(PLACED_SYMBOLS) if len(s) == 2}
     return sum(1 for l in lines for c in Chars(l) if len(c) == 2 and c not in listed)
 
 
