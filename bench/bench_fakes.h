@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the window and the disk, so benchmarks time only the core.
-#include <functional>
+// Stand-ins for the disk and the controls, so benchmarks time only the core;
+// the window with nothing ever waiting is the oracle's reference::NoEvents.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,12 +8,6 @@
 #include "catalogue/platform.h"
 
 namespace quenstrel::bench {
-
-// A window with nothing ever waiting.
-struct NullPump : EventPump {
- private:
-  void DispatchWaitingEvents(const std::function<void()>&) override {}
-};
 
 // A catalogue file in memory that every write replaces.
 class MemoryFileSystem : public FileSystem {

@@ -9,6 +9,7 @@
 #include "bench/catalogue_generator.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/editing.h"
+#include "tests/support/reference.h"
 
 namespace quenstrel::bench {
 namespace {
@@ -41,7 +42,7 @@ void RunCommand(benchmark::State& state, const char* box, Command command) {
   MemoryFileSystem fs;
   NullView view;
   view.box = box;
-  NullPump pump;
+  reference::NoEvents pump;
   Catalogue catalogue;
   const std::string& original = BenchCatalogueText(static_cast<int>(state.range(0)));
   for (auto _ : state) {

@@ -21,6 +21,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/editing.h"
 #include "search/catalogue_search.h"
+#include "tests/support/reference.h"
 #include "text/initials.h"
 
 namespace quenstrel::bench {
@@ -74,7 +75,7 @@ int Run(int factor, const char* folder) {
   fs.file = text;
   NullView view;
   view.box = "WAIT   changed";
-  NullPump pump;
+  reference::NoEvents pump;
   Catalogue catalogue;
   const double load = MedianMs(5, [&] { LoadCatalogue(catalogue, fs, view); });
   std::printf("load: %.3f ms, %zu records; peak %.1f MB\n", load, catalogue.records.size(),

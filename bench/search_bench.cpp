@@ -5,6 +5,7 @@
 #include "bench/bench_fakes.h"
 #include "bench/catalogue_generator.h"
 #include "search/catalogue_search.h"
+#include "tests/support/reference.h"
 #include "text/initials.h"
 
 namespace quenstrel::bench {
@@ -59,7 +60,7 @@ void BM_FoldInitials(benchmark::State& state) {
 void Search(benchmark::State& state, const char* query, int field) {
   const int factor = static_cast<int>(state.range(0));
   const auto& records = BenchCatalogue(factor);
-  NullPump pump;
+  reference::NoEvents pump;
   for (auto _ : state) benchmark::DoNotOptimize(SearchCatalogue(records, query, field, pump));
   SetBytes(state, factor);
 }

@@ -14,6 +14,7 @@
 #include "tests/fakes/fake_catalogue_view.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/scripted_pump.h"
+#include "tests/support/reference.h"
 #include "tests/support/saved_as.h"
 
 namespace quenstrel {
@@ -42,14 +43,6 @@ class EditingTest : public testing::Test {
   }
   EditResult Delete(const std::string& mnemonic) {
     return DeleteInstruction(Context(), mnemonic).result;
-  }
-  static Texts LoadedRecords(const std::string& file) {
-    Texts records;
-    for (const std::string& line : CutLines(file)) {
-      if (IsRecordLine(line)) records.push_back(line);
-    }
-    std::sort(records.begin(), records.end());
-    return records;
   }
   int Count(const std::string& item) {
     return static_cast<int>(std::count(view.items.begin(), view.items.end(), item));
@@ -281,7 +274,7 @@ TEST_F(EditingTest, ACommandWorksOnTheFileAsItIsNow) {
     File() += "D  4\r\nB  3\r\n";  // appended from outside, unsorted
     ASSERT_EQ(c.command(), kDone);
     EXPECT_EQ(File(), c.file);
-    EXPECT_EQ(catalogue.records, LoadedRecords(c.file));
+    EXPECT_EQ(catalogue.records, reference::Load(c.file));
     EXPECT_EQ(fs.writeCalls, 1);
   }
 }
@@ -317,7 +310,7 @@ TEST_F(EditingTest, AFileThatKeepsChangingIsGivenUpOnBoundedly) {
   EXPECT_LE(replaces, 10);
   const std::string theirs = "A  1\r\nT" + std::to_string(replaces) + "  t\r\n";
   EXPECT_EQ(File(), theirs);
-  EXPECT_EQ(catalogue.records, LoadedRecords(theirs));  // shown as it is now
+  EXPECT_EQ(catalogue.records, reference::Load(theirs));  // shown as it is now
 }
 
 // What a load did not take in as it stands is never written over: bytes

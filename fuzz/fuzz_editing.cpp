@@ -33,8 +33,6 @@ std::string_view TakeUpToNul(std::string_view& rest) {
   return piece;
 }
 
-std::string Mnemonic(const std::string& record) { return TakeField(record, " ", kMnemonicField); }
-
 // Each text of `part` is also in `whole`, as often at least.
 bool Contains(Texts whole, Texts part) {
   std::sort(whole.begin(), whole.end());
@@ -57,11 +55,11 @@ bool Compose(const Input& in, const Texts& records, std::string& file) {
   Texts lines;
   const std::string box = reference::LineBreaksAsCrLf(in.box);
   const bool matches = std::any_of(records.begin(), records.end(), [&](const std::string& r) {
-    return Mnemonic(r) == in.selected;
+    return reference::Mnemonic(r) == in.selected;
   });
   if (in.command == 0) {
-    const std::string record = ComposeRecord(UpperCaseText(TakeField(box, " ", kMnemonicField)),
-                                             TakeField(box, " ", kDescriptionField));
+    const std::string record =
+        ComposeRecord(UpperCaseText(reference::Mnemonic(box)), reference::Description(box));
     if (!reference::HasRecordLine(record)) return false;
     lines = records;
     lines.push_back(record);
@@ -69,14 +67,13 @@ bool Compose(const Input& in, const Texts& records, std::string& file) {
     return false;
   } else if (in.command == 1) {
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
-      lines.push_back(
-          Mnemonic(*r) == in.selected
-              ? ComposeRecord(in.selected, TakeField(RemoveLineEnds(box), " ", kDescriptionField))
-              : *r);
+      lines.push_back(reference::Mnemonic(*r) == in.selected
+                          ? ComposeRecord(in.selected, reference::Description(RemoveLineEnds(box)))
+                          : *r);
     }
   } else {
     for (const std::string& r : records) {
-      if (Mnemonic(r) != in.selected) lines.push_back(r);
+      if (reference::Mnemonic(r) != in.selected) lines.push_back(r);
     }
   }
   file = reference::FileText(lines);
@@ -88,7 +85,7 @@ void CheckLoaded(const Catalogue& catalogue, const FakeCatalogueView& view,
   FUZZ_CHECK(catalogue.records == reference::Load(file));
   FUZZ_CHECK(view.items.size() == catalogue.records.size());
   for (std::size_t k = 0; k < view.items.size(); ++k) {
-    FUZZ_CHECK(view.items[k] == Mnemonic(catalogue.records[k]));
+    FUZZ_CHECK(view.items[k] == reference::Mnemonic(catalogue.records[k]));
   }
   FUZZ_CHECK(view.countCaption ==
              gbk::kCountBefore + std::to_string(catalogue.records.size()) + gbk::kCountAfter);
@@ -144,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t unvisited = descending.size() - visited;
     Texts eager(descending.begin(), descending.begin() + static_cast<std::ptrdiff_t>(unvisited));
     for (std::size_t i = unvisited; i < descending.size(); ++i) {
-      if (Mnemonic(descending[i]) != in.selected) eager.push_back(descending[i]);
+      if (reference::Mnemonic(descending[i]) != in.selected) eager.push_back(descending[i]);
     }
     sawEagerState = sawEagerState && eager == catalogue.records;
   };
@@ -173,13 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Records the command did not select are all still there, unchanged.
   Texts untouched;
   for (const std::string& r : before) {
-    if (in.command == 0 || Mnemonic(r) != in.selected) untouched.push_back(r);
+    if (in.command == 0 || reference::Mnemonic(r) != in.selected) untouched.push_back(r);
   }
   FUZZ_CHECK(Contains(catalogue.records, untouched));
   if (in.command == 2) {
     const Texts lines = reference::Cut(file);
     FUZZ_CHECK(std::is_sorted(lines.begin(), lines.end()));
-    for (const std::string& r : catalogue.records) FUZZ_CHECK(Mnemonic(r) != in.selected);
+    for (const std::string& r : catalogue.records)
+      FUZZ_CHECK(reference::Mnemonic(r) != in.selected);
   }
   return 0;
 }

@@ -182,9 +182,8 @@ void CheckBuiltInRecords(std::string_view choices) {
   for (std::size_t i = 0; i + 1 < choices.size(); i += 2) {
     const unsigned first = static_cast<unsigned char>(choices[i]);
     const unsigned second = static_cast<unsigned char>(choices[i + 1]);
-    file += TakeField(records[first % records.size()], " ", kMnemonicField) +
-            std::string(1 + first % 8, ' ') +
-            TakeField(records[second % records.size()], " ", kDescriptionField) +
+    file += reference::Mnemonic(records[first % records.size()]) + std::string(1 + first % 8, ' ') +
+            reference::Description(records[second % records.size()]) +
             (second % 2 ? "\r\n" : "  \r\n");
   }
   FUZZ_CHECK(DetectFileEncoding(file) == FileEncoding::kGbk);

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(view.items.size() == records.size());
   for (std::size_t k = 0; k < records.size(); ++k) {
-    FUZZ_CHECK(view.items[k] == TakeField(records[k], " ", kMnemonicField));
+    FUZZ_CHECK(view.items[k] == reference::Mnemonic(records[k]));
   }
   FUZZ_CHECK(catalogue.listedCount == static_cast<int>(records.size()));
   FUZZ_CHECK(!catalogue.listIncomplete());

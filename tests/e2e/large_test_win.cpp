@@ -102,7 +102,7 @@ void ExpectListed(const RunningApp& app, const Texts& records) {
   if (count > 0 && places.back() != count - 1) places.push_back(count - 1);
   for (int i : places) {
     const std::string& record = records[static_cast<std::size_t>(i)];
-    if (ListItemWide(app, i) != WideFromGbk(TakeField(record, " ", kMnemonicField))) {
+    if (ListItemWide(app, i) != WideFromGbk(reference::Mnemonic(record))) {
       ADD_FAILURE() << "item " << i << " of " << count << " is not " << record.substr(0, 40);
       return;
     }
