@@ -1,9 +1,8 @@
 #include "text/text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <utility>
+#include <functional>
 
 namespace quenstrel {
 namespace {
@@ -47,63 +46,16 @@ int CompareText(std::string_view a, std::string_view b) {
 
 namespace {
 
-struct Order {
-  bool ascending;
-  // True when `a` must stand before `b`.
-  template <typename Text>
-  bool operator()(const Text& a, const Text& b) const {
-    return ascending ? a < b : b < a;
-  }
-};
-
-// Quicksort with the middle text as pivot. The pivot is followed by index as
-// swaps move it, so nothing is copied. Recursing only into the smaller part
-// keeps the stack at O(log n); past a depth bound the span is heap-sorted, so
-// an adversarial order cannot make the sort quadratic.
-template <typename Text>
-void QuickSort(std::vector<Text>& t, std::ptrdiff_t lo, std::ptrdiff_t hi, Order before,
-               int depth) {
-  while (lo < hi) {
-    if (depth-- == 0) {
-      std::make_heap(t.begin() + lo, t.begin() + hi + 1, before);
-      std::sort_heap(t.begin() + lo, t.begin() + hi + 1, before);
-      return;
-    }
-    std::ptrdiff_t pivot = lo + (hi - lo) / 2;
-    std::ptrdiff_t i = lo;
-    std::ptrdiff_t j = hi;
-    while (i <= j) {
-      while (before(t[i], t[pivot])) ++i;
-      while (before(t[pivot], t[j])) --j;
-      if (i > j) break;
-      if (i != j) {
-        std::swap(t[i], t[j]);
-        if (pivot == i) {
-          pivot = j;
-        } else if (pivot == j) {
-          pivot = i;
-        }
-      }
-      ++i;
-      --j;
-    }
-    // [lo, j] and [i, hi] are left to sort.
-    if (j - lo < hi - i) {
-      QuickSort(t, lo, j, before, depth);
-      lo = i;
-    } else {
-      QuickSort(t, i, hi, before, depth);
-      hi = j;
-    }
-  }
-}
-
+// Byte order, since std::string and std::string_view compare their bytes as
+// unsigned char. std::sort is introsort: in place, O(n log n) for any order,
+// and its recursion stays O(log n) deep.
 template <typename Text>
 void Sort(std::vector<Text>& texts, SortOrder order) {
-  if (texts.size() < 2) return;
-  const int depthBound = 2 * static_cast<int>(std::bit_width(texts.size()));
-  QuickSort(texts, 0, static_cast<std::ptrdiff_t>(texts.size()) - 1,
-            Order{order == SortOrder::kAscending}, depthBound);
+  if (order == SortOrder::kAscending) {
+    std::sort(texts.begin(), texts.end());
+  } else {
+    std::sort(texts.begin(), texts.end(), std::greater<>());
+  }
 }
 
 }  // namespace
