@@ -1,5 +1,5 @@
 // SortTexts against std::sort on lists cut from the input, both directions,
-// over texts and over views.
+// over texts and over views; CompareText against a plain loop on neighbours.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,19 @@
 #include "text/text.h"
 
 using namespace quenstrel;
+
+namespace {
+
+int PlainCompare(std::string_view a, std::string_view b) {
+  for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
+    const auto x = static_cast<unsigned char>(a[k]);
+    const auto y = static_cast<unsigned char>(b[k]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -25,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       texts.emplace_back(rest.substr(start, k - start));
       start = k + 1;
     }
+  }
+  for (std::size_t k = 0; k + 1 < texts.size(); ++k) {
+    FUZZ_CHECK(CompareText(texts[k], texts[k + 1]) == PlainCompare(texts[k], texts[k + 1]));
+    FUZZ_CHECK(CompareText(texts[k + 1], texts[k]) == -PlainCompare(texts[k], texts[k + 1]));
+    FUZZ_CHECK(CompareText(texts[k], texts[k]) == 0);
   }
   std::vector<std::string> expected = texts;
   std::sort(expected.begin(), expected.end());  // std::string's order is unsigned bytes

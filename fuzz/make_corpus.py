@@ -85,8 +85,7 @@ write('fuzz_sort', 'prefixes', b',MOV,ADD,,Mov,MOVSB,MOV,\xff,\x80,a,A,AA,A')
 write('fuzz_sort', 'equal', b'|' + b'|'.join([b'WAIT'] * 64))
 write('fuzz_sort', 'descending', b' ' + b' '.join(b'%03d' % k for k in range(200, 0, -1)))
 
-write('fuzz_find_pad', 'record', b'\x00\x05\x0f' + b' ' + gbk('交换寄存器') + b'XCHG' + texts['record'])
-write('fuzz_find_pad', 'bytes', b'\x01\xff\x80\x7f' + texts['lone_leads'])
+write('fuzz_sort', 'lead_bytes', b' ' + texts['lone_leads'])
 
 # Encodings: mode byte 0, then a file as an editor saves it; mode byte 1,
 # then pairs of built-in record numbers.

@@ -21,23 +21,6 @@ bool IsBlankAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-int FindText(std::string_view haystack, std::string_view needle, int startPos) {
-  if (startPos < 1) startPos = 1;
-  if (needle.empty() || haystack.empty()) return -1;
-  const std::size_t from = static_cast<std::size_t>(startPos) - 1;
-  if (from >= haystack.size()) return -1;
-  const std::size_t at = haystack.find(needle, from);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
-}
-
-std::string PadRight(std::string_view text, std::string_view padChar, int width) {
-  if (width <= 0) return {};
-  std::string result(text);
-  const std::size_t target = static_cast<std::size_t>(width);
-  if (!padChar.empty() && result.size() < target) result.resize(target, padChar.front());
-  return result;
-}
-
 int CompareText(std::string_view a, std::string_view b) {
   // char_traits<char> compares as unsigned char, which is byte order.
   const int c = a.compare(b);

@@ -1,5 +1,5 @@
 #pragma once
-// Text primitives over GBK byte strings. Positions count bytes from 1.
+// Text primitives over GBK byte strings.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,14 +10,6 @@ namespace quenstrel {
 // byte with it, whatever that byte is. Every routine that steps over
 // characters uses this; the others are byte-wise and say so.
 constexpr bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-// Byte-wise. 1-based position of the first occurrence of `needle` at or after
-// `startPos` (below 1 counts as 1), or -1. The empty needle is never found.
-int FindText(std::string_view haystack, std::string_view needle, int startPos);
-
-// Byte-wise. `text` followed by copies of the first byte of `padChar` up to
-// `width` bytes; a longer text comes back whole, a width of 0 or less gives "".
-std::string PadRight(std::string_view text, std::string_view padChar, int width);
 
 // Byte-wise, unsigned: -1, 0 or 1; a proper prefix comes first.
 int CompareText(std::string_view a, std::string_view b);

@@ -11,62 +11,6 @@
 namespace quenstrel {
 namespace {
 
-TEST(FindText, FindsBytesFromStartPosition) {
-  struct Case {
-    std::string haystack, needle;
-    int startPos, expected;
-  };
-  const Case cases[] = {
-      {"CMPXCHG", "XCHG", 0, 4},
-      {"MOVSB", "MOV", 0, 1},
-      {"MOV", "mov", 0, -1},
-      {"POPA", "P", 2, 3},
-      {"POPA", "P", 5, -1},
-      {"POPA", "P", -7, 1},
-      {"POPA", "A", 4, 4},
-      {"POPA", "POPAX", 0, -1},
-      {"", "A", 0, -1},
-      // Byte-wise: a match may start on a trail byte and span two characters.
-      {"字节", "\xD6\xBD", 0, 2},
-      // A trail byte in the ASCII range is found as that ASCII byte.
-      {"\x81\x5C", "\\", 0, 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.haystack + " / " + c.needle);
-    EXPECT_EQ(FindText(c.haystack, c.needle, c.startPos), c.expected);
-  }
-}
-
-TEST(FindText, NeverFindsTheEmptyNeedle) {
-  for (const char* haystack : {"", "A", "MOV"}) {
-    SCOPED_TRACE(haystack);
-    EXPECT_EQ(FindText(haystack, "", 0), -1);
-    EXPECT_EQ(FindText(haystack, "", 1), -1);
-  }
-}
-
-TEST(PadRight, PadsToWidthAndNeverCuts) {
-  struct Case {
-    std::string text, padChar;
-    int width;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"MOV", " ", 15, "MOV" + std::string(12, ' ')},
-      {"", " ", 15, std::string(15, ' ')},
-      {"LOOPNE/LOOPNZ12", " ", 15, "LOOPNE/LOOPNZ12"},
-      {"LOOPNE/LOOPNZ123", " ", 15, "LOOPNE/LOOPNZ123"},
-      {"MOV", " ", 0, ""},
-      {"MOV", " ", -3, ""},
-      {"AB", "xyz", 5, "ABxxx"},
-      {"字", " ", 3, "字 "},  // widths count bytes
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text + " to " + std::to_string(c.width));
-    EXPECT_EQ(PadRight(c.text, c.padChar, c.width), c.expected);
-  }
-}
-
 TEST(CompareText, IsUnsignedByteOrder) {
   struct Case {
     std::string a, b;

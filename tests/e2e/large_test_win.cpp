@@ -7,8 +7,6 @@
 // The files are made at build time by tools/gen_large_catalogue.py into
 // QUENSTREL_LARGE_DIR.
 #include <gtest/gtest.h>
-// Without the common dialogs, whose FindText macro would rename the core's.
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <algorithm>

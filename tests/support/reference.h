@@ -236,7 +236,8 @@ inline std::string Search(const Texts& records, std::string_view query, int fiel
     const std::string record = records[p];
     const std::string folded = FoldInitials(record);
     const std::string tested = field == kMnemonicField ? Mnemonic(folded) : Description(folded);
-    if (FindText(tested, query, 0) != -1) result += ResultLine(record);
+    // Found from the first byte on; the empty query is never found.
+    if (!query.empty() && tested.find(query) != std::string::npos) result += ResultLine(record);
     pump.ProcessPendingEvents();
   }
   return result;
