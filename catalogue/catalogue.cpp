@@ -100,7 +100,7 @@ void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, Fi
   }
 }
 
-bool ReadsBackAsGbk(std::string& fileText) {
+bool ArrangeToReadBackAsGbk(std::string& fileText) {
   if (DetectFileEncoding(fileText) == FileEncoding::kGbk) return true;
   if (!StartsWithByteOrderMark(fileText)) return false;
   for (const std::string_view line : CutLineViews(fileText)) {
@@ -120,7 +120,7 @@ bool ReadsBackWhole(std::string_view record) {
 
 bool WriteCatalogue(Catalogue& catalogue, FileSystem& fs) {
   std::string text = FileTextOf(catalogue.records);
-  if (!ReadsBackAsGbk(text)) return false;
+  if (!ArrangeToReadBackAsGbk(text)) return false;
   const std::string path = CatalogueFilePath(fs);
   for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
     // Only where there is no file yet: one that appeared meanwhile is

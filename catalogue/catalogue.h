@@ -53,11 +53,12 @@ void LoadCatalogue(Catalogue& catalogue, FileSystem& fs, CatalogueView& view, Fi
 // yet; a few attempts, then gives up. True when the file holds the new text.
 bool WriteCatalogue(Catalogue& catalogue, FileSystem& fs);
 
-// Whether the program's own file text will be read back as the GBK it is.
-// A text that would begin with a byte-order mark begins at a later line
-// instead (loading sorts, so the order of lines carries nothing); false when
-// it would still be taken for UTF-8 or UTF-16, and must not be written.
-bool ReadsBackAsGbk(std::string& fileText);
+// Makes the program's own file text one that reads back as the GBK it is,
+// where it can: a text that would begin with a byte-order mark is turned to
+// begin at a later line (loading sorts, so the order of lines carries
+// nothing). False when it would still be taken for UTF-8 or UTF-16, and must
+// not be written.
+bool ArrangeToReadBackAsGbk(std::string& fileText);
 
 // Whether a record a command composed reads back as written, lines of its
 // own included: its pairs whole, its line breaks CR LF, no NUL. Records a

@@ -65,7 +65,7 @@ EditOutcome EditFile(EditingContext ctx, const Pass& pass) {
     const EditResult passed = pass(fileText);
     if (passed != EditResult::kDone) return {passed, {}};
     // A text that would be taken for another encoding stays unwritten.
-    if (!ReadsBackAsGbk(fileText)) {
+    if (!ArrangeToReadBackAsGbk(fileText)) {
       Reload(ctx, ReadCatalogueFile(ctx.fs));
       return {EditResult::kTextNotStorable, {}};
     }

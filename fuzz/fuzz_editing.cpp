@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // that would not read back as written is not written either.
   std::string expected;
   const bool writes = Compose(in, before, expected) && !catalogue.fileProtected() &&
-                      ReadsBackAsGbk(expected) && reference::TakenWhole(expected);
+                      ArrangeToReadBackAsGbk(expected) && reference::TakenWhole(expected);
 
   view.descriptionText = in.box;
   ScriptedPump pump;

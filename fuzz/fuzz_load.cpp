@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // at another line; one that would still read as UTF-8 is not written.
   fs.files.erase(path);
   std::string fileText = reference::FileText(records);
-  const bool readsBack = ReadsBackAsGbk(fileText);
+  const bool readsBack = ArrangeToReadBackAsGbk(fileText);
   FUZZ_CHECK(WriteCatalogue(catalogue, fs) == readsBack);
   if (!readsBack) {
     FUZZ_CHECK(!fs.files.count(path));
