@@ -55,17 +55,17 @@ class EditorView : public CatalogueView {
   virtual std::optional<std::string> DescriptionText() = 0;
 };
 
-// Lets the window events that are already waiting run, then returns; never
+// Lets the window events that are already pending run, then returns; never
 // waits. Long passes call it once per record so the window stays alive.
 class EventPump {
  public:
   virtual ~EventPump() = default;
 
-  // `beforeDispatch`, when given, runs just before the waiting events do, and
-  // not at all when none waits: a pass may put off until then work that only
+  // `beforeDispatch`, when given, runs just before the pending events do, and
+  // not at all when none is pending: a pass may put off until then work that only
   // a running event could observe.
   void ProcessPendingEvents(const std::function<void()>& beforeDispatch = kNoHook) {
-    DispatchWaitingEvents(beforeDispatch);
+    DispatchPendingEvents(beforeDispatch);
   }
 
  private:
@@ -73,7 +73,7 @@ class EventPump {
   // is this one empty hook, not a new one at every call.
   static inline const std::function<void()> kNoHook;
 
-  virtual void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) = 0;
+  virtual void DispatchPendingEvents(const std::function<void()>& beforeDispatch) = 0;
 };
 
 }  // namespace quenstrel

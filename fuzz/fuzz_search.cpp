@@ -37,7 +37,7 @@ struct ScriptedEvents : EventPump {
 
   ScriptedEvents(Texts& r, Script s, Search f) : records(r), script(s), search(std::move(f)) {}
 
-  void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override {
+  void DispatchPendingEvents(const std::function<void()>& beforeDispatch) override {
     if (++calls != script.atCall) return;
     if (beforeDispatch) beforeDispatch();
     const std::size_t keep = records.size() * static_cast<std::size_t>(script.amount) / 255;

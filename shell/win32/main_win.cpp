@@ -13,7 +13,7 @@
 namespace quenstrel {
 namespace {
 
-void WireEvents(Win32MainWindow& window, App& app) {
+void WireEvents(WindowsMainWindow& window, App& app) {
   window.onCreated = [&app] { app.OnWindowCreated(); };
   window.编辑框_查询.onChange = [&app] { app.OnQueryTextChanged(); };
   window.编辑框_查询.onKeyDown = [&app](int key) { app.OnQueryKeyDown(key); };
@@ -35,7 +35,7 @@ int Run(int showCommand) {
   WindowsFileSystem fileSystem;
   WindowsSkinPlatform skinPlatform(fileSystem);
   Skin skin(skinPlatform, fileSystem);
-  Win32MainWindow window;
+  WindowsMainWindow window;
   // The catalogue lives in the App and is released when it goes.
   App app(window, fileSystem);
   app.attachSkin = [&skin] { skin.SecondSkinStep(); };

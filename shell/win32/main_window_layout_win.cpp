@@ -1,5 +1,5 @@
 #include "shell/win32/main_window_win.h"
-// Its own header: the layout is the rest of Win32MainWindow.
+// Its own header: the layout is the rest of WindowsMainWindow.
 
 #include "shell/win32/control_ids.h"
 
@@ -18,7 +18,7 @@ constexpr Colour kRed{255, 0, 0};
 // visits them in that order: 画板1 lies above 编辑框_功能, and 透明标签1 above
 // the edge of 按钮_修改. Places and sizes are those of a 96-DPI screen; each
 // control scales its own.
-bool Win32MainWindow::CreateControls() {
+bool WindowsMainWindow::CreateControls() {
   namespace id = control_id;
   WindowHandle main = handle();
   const ScreenScale* s = scale_.get();

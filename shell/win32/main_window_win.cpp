@@ -35,7 +35,7 @@ bool RegisterMainClass() {
 
 }  // namespace
 
-bool Win32MainWindow::Create(int showCommand) {
+bool WindowsMainWindow::Create(int showCommand) {
   if (!RegisterMainClass() || !PicturePanel::RegisterWindowClass()) return false;
   // Centred on the primary screen, whose scale is the system's.
   scale_ = std::make_unique<ScreenScale>(SystemDpi());
@@ -67,7 +67,7 @@ bool Win32MainWindow::Create(int showCommand) {
   return true;
 }
 
-void Win32MainWindow::Close() {
+void WindowsMainWindow::Close() {
   if (!handle_ || closing_) return;
   if (!HandlerRunning()) {
     DestroyWindow(handle_);
@@ -80,13 +80,13 @@ void Win32MainWindow::Close() {
   });
 }
 
-std::array<Control*, 16> Win32MainWindow::Controls() {
+std::array<Control*, 16> WindowsMainWindow::Controls() {
   return {&分组框1,   &列表框1,   &分组框2,     &标签1,    &编辑框_查询,   &标签2,
           &分组框3,   &画板1,     &编辑框_功能, &分组框4,  &标签_指令个数, &按钮_添加,
           &透明标签1, &按钮_修改, &透明标签2,   &按钮_删除};
 }
 
-void Win32MainWindow::FrameSize(int& width, int& height) {
+void WindowsMainWindow::FrameSize(int& width, int& height) {
   width = scale_->Scale(kWidth);
   height = scale_->Scale(kHeight);
   RECT frame{}, client{};
@@ -104,7 +104,7 @@ void Win32MainWindow::FrameSize(int& width, int& height) {
 
 // Windows suggests a rectangle of the same size at the new scale; the fonts
 // of the old scale go once no control uses them.
-std::intptr_t Win32MainWindow::OnDpiChanged(const ControlMessage& message) {
+std::intptr_t WindowsMainWindow::OnDpiChanged(const ControlMessage& message) {
   auto next = std::make_unique<ScreenScale>(LOWORD(message.wParam));
   const RECT suggested = *reinterpret_cast<const RECT*>(message.lParam);
   SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
@@ -119,7 +119,7 @@ std::intptr_t Win32MainWindow::OnDpiChanged(const ControlMessage& message) {
   return 0;
 }
 
-std::optional<std::intptr_t> Win32MainWindow::OnMessage(const ControlMessage& message) {
+std::optional<std::intptr_t> WindowsMainWindow::OnMessage(const ControlMessage& message) {
   switch (message.id) {
     case WM_ACTIVATE:
       return OnActivate(message);
@@ -141,7 +141,7 @@ std::optional<std::intptr_t> Win32MainWindow::OnMessage(const ControlMessage& me
 
 // A plain window gives the focus to itself when it is activated; the focus
 // goes back to the control that had it, as in a dialog.
-std::intptr_t Win32MainWindow::OnActivate(const ControlMessage& message) {
+std::intptr_t WindowsMainWindow::OnActivate(const ControlMessage& message) {
   if (LOWORD(message.wParam) == WA_INACTIVE) {
     HWND focus = GetFocus();
     if (focus && IsChild(handle_, focus)) focus_ = focus;
@@ -154,40 +154,40 @@ std::intptr_t Win32MainWindow::OnActivate(const ControlMessage& message) {
   return CallOriginal(message);
 }
 
-void Win32MainWindow::ClearList() { 列表框1.Clear(); }
-bool Win32MainWindow::AddListItem(const std::string& text) { return 列表框1.AddItem(text); }
-void Win32MainWindow::SetCountCaption(const std::string& text) { 标签_指令个数.SetCaption(text); }
+void WindowsMainWindow::ClearList() { 列表框1.Clear(); }
+bool WindowsMainWindow::AddListItem(const std::string& text) { return 列表框1.AddItem(text); }
+void WindowsMainWindow::SetCountCaption(const std::string& text) { 标签_指令个数.SetCaption(text); }
 
 // Passes call this once per record: any waiting event may run inside them,
 // except while the window is closing, when the pass only has to finish.
-void Win32MainWindow::DispatchWaitingEvents(const std::function<void()>& beforeDispatch) {
+void WindowsMainWindow::DispatchPendingEvents(const std::function<void()>& beforeDispatch) {
   if (!handle_ || closing_) return;
   PumpPendingMessages(*this, beforeDispatch);
 }
 
-std::string Win32MainWindow::QueryText() { return 编辑框_查询.Text(); }
+std::string WindowsMainWindow::QueryText() { return 编辑框_查询.Text(); }
 
-void Win32MainWindow::FocusQuery() {
+void WindowsMainWindow::FocusQuery() {
   编辑框_查询.Focus();
   focus_ = 编辑框_查询.handle();
 }
 
-std::optional<std::string> Win32MainWindow::DescriptionText() {
+std::optional<std::string> WindowsMainWindow::DescriptionText() {
   bool lossless = true;
   std::string text = 编辑框_功能.Text(&lossless);
   if (!lossless) return std::nullopt;
   return text;
 }
 
-void Win32MainWindow::SetDescriptionText(const std::string& text) { 编辑框_功能.SetText(text); }
-void Win32MainWindow::AppendDescriptionText(const std::string& text) {
+void WindowsMainWindow::SetDescriptionText(const std::string& text) { 编辑框_功能.SetText(text); }
+void WindowsMainWindow::AppendDescriptionText(const std::string& text) {
   编辑框_功能.AppendText(text);
 }
 
-int Win32MainWindow::SelectedListIndex() { return 列表框1.SelectedIndex(); }
-std::string Win32MainWindow::ListItemText(int index) { return 列表框1.ItemText(index); }
+int WindowsMainWindow::SelectedListIndex() { return 列表框1.SelectedIndex(); }
+std::string WindowsMainWindow::ListItemText(int index) { return 列表框1.ItemText(index); }
 
-void Win32MainWindow::ShowWarning(const std::string& text) {
+void WindowsMainWindow::ShowWarning(const std::string& text) {
   if (!handle_ || closing_) return;
   waitingWarnings_.push_back(text);
   // Not before the window shows: a box over nothing would leave the user
@@ -199,7 +199,7 @@ void Win32MainWindow::ShowWarning(const std::string& text) {
   }
 }
 
-void Win32MainWindow::ShowWaitingWarnings() {
+void WindowsMainWindow::ShowWaitingWarnings() {
   std::vector<std::string> warnings;
   warnings.swap(waitingWarnings_);
   for (const std::string& text : warnings) {
@@ -208,8 +208,8 @@ void Win32MainWindow::ShowWaitingWarnings() {
   }
 }
 
-void Win32MainWindow::ShowPicturePanel() { 画板1.Show(); }
-void Win32MainWindow::HidePicturePanel() { 画板1.Hide(); }
-void Win32MainWindow::SetPanelPicture(std::string_view pngBytes) { 画板1.SetPicture(pngBytes); }
+void WindowsMainWindow::ShowPicturePanel() { 画板1.Show(); }
+void WindowsMainWindow::HidePicturePanel() { 画板1.Hide(); }
+void WindowsMainWindow::SetPanelPicture(std::string_view pngBytes) { 画板1.SetPicture(pngBytes); }
 
 }  // namespace quenstrel

@@ -15,7 +15,7 @@
 
 namespace quenstrel {
 
-class Win32MainWindow final : public Control, public MainWindow {
+class WindowsMainWindow final : public Control, public MainWindow {
  public:
   // Creates the window and its controls at the screen's scale, raises
   // onCreated, then shows it.
@@ -73,7 +73,7 @@ class Win32MainWindow final : public Control, public MainWindow {
   void FrameSize(int& width, int& height);
   // The window moved to a screen of another scale (WM_DPICHANGED).
   std::intptr_t OnDpiChanged(const ControlMessage& message);
-  void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override;
+  void DispatchPendingEvents(const std::function<void()>& beforeDispatch) override;
   std::intptr_t OnActivate(const ControlMessage& message);
   void ShowWaitingWarnings();
 

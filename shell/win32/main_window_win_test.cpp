@@ -38,7 +38,7 @@ class MainWindowTest : public ::testing::Test {
     return true;
   }
 
-  Win32MainWindow window;
+  WindowsMainWindow window;
 };
 
 TEST_F(MainWindowTest, PendingEventsRunButTheQuitRequestStaysForTheLoop) {

@@ -94,9 +94,9 @@ bool TimeToLook() {
   return true;
 }
 
-bool MessagesWaiting() { return TimeToLook() && HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
+bool MessagesPending() { return TimeToLook() && HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
 
-void DispatchWaitingMessages(const Control& mainWindow) {
+void DispatchPendingMessages(const Control& mainWindow) {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
     if (msg.message == WM_QUIT) return;  // left for the loop
@@ -143,9 +143,9 @@ int RunMessageLoop(const Control& mainWindow) {
 }
 
 void PumpPendingMessages(const Control& mainWindow, const std::function<void()>& beforeDispatch) {
-  if (!MessagesWaiting()) return;
+  if (!MessagesPending()) return;
   if (beforeDispatch) beforeDispatch();
-  DispatchWaitingMessages(mainWindow);
+  DispatchPendingMessages(mainWindow);
 }
 
 }  // namespace quenstrel

@@ -36,7 +36,7 @@ class FakeWindow : public MainWindow {
   void Queue(std::function<void()> event) { pending.push_back(std::move(event)); }
   void QueueQuit() { pending.push_back(nullptr); }
 
-  void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override {
+  void DispatchPendingEvents(const std::function<void()>& beforeDispatch) override {
     ++pumpCalls;
     if (pending.empty() || !pending.front()) return;
     if (beforeDispatch) beforeDispatch();

@@ -14,7 +14,7 @@ struct ScriptedPump : EventPump {
   std::function<bool(int)> waiting;
 
  private:
-  void DispatchWaitingEvents(const std::function<void()>& beforeDispatch) override {
+  void DispatchPendingEvents(const std::function<void()>& beforeDispatch) override {
     ++calls;
     if (waiting && !waiting(calls)) return;
     if (beforeDispatch) beforeDispatch();

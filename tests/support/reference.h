@@ -222,7 +222,7 @@ inline bool LooksLikeUtf8(std::string_view text) {
 
 struct NoEvents : EventPump {
  private:
-  void DispatchWaitingEvents(const std::function<void()>&) override {}
+  void DispatchPendingEvents(const std::function<void()>&) override {}
 };
 
 // The search exactly as its steps say, one allocation after another. The
