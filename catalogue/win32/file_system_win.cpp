@@ -20,6 +20,9 @@ constexpr int kAttempts = 5;
 constexpr DWORD kPauseMs = 100;
 // Temporary names tried before a save gives up.
 constexpr int kNameAttempts = 100;
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack: the user's share
+// of the disk is full.
+constexpr DWORD kDiskQuotaExceeded = 1295;
 
 class Handle {
  public:
@@ -323,6 +326,7 @@ ReplaceResult ReplaceFailureOf(unsigned long error) {
       return ReplaceResult::kNoAccess;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
+    case kDiskQuotaExceeded:
       return ReplaceResult::kDiskFull;
     default:
       return ReplaceResult::kFailed;

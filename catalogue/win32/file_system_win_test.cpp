@@ -337,6 +337,7 @@ TEST(ReplaceFailure, SaysWhyFromTheWindowsError) {
       {ERROR_WRITE_PROTECT, ReplaceResult::kNoAccess},  // a write-protected medium
       {ERROR_DISK_FULL, ReplaceResult::kDiskFull},
       {ERROR_HANDLE_DISK_FULL, ReplaceResult::kDiskFull},
+      {1295, ReplaceResult::kDiskFull},  // ERROR_DISK_QUOTA_EXCEEDED
       {ERROR_PATH_NOT_FOUND, ReplaceResult::kFailed},
       {ERROR_NOT_SAME_DEVICE, ReplaceResult::kFailed},
   };
