@@ -25,6 +25,17 @@ void Reload(EditingContext ctx, FileSnapshot file) {
   LoadCatalogue(ctx.catalogue, ctx.fs, ctx.view, std::move(file));
 }
 
+bool Unreadable(const FileSnapshot& file) { return file.exists && !file.bytes; }
+
+// The file as the list shows it after a command: as it is now, or, while
+// another program keeps it from being read, as `known` says it is (the
+// command left it so), rather than an empty list.
+FileSnapshot FileToShow(EditingContext ctx, const FileSnapshot& known) {
+  FileSnapshot now = ReadCatalogueFile(ctx.fs);
+  if (Unreadable(now) && known.bytes) return known;
+  return now;
+}
+
 std::optional<std::string_view> Expected(const FileSnapshot& file) {
   if (!file.exists) return std::nullopt;
   return *file.bytes;
@@ -53,10 +64,17 @@ EditResult WhyNotReplaced(ReplaceResult result) {
 // Runs `pass` on the catalogue as the file holds it now, and replaces the
 // file with the text the pass builds, unless somebody (an editor, another
 // copy of the program) changed the file meanwhile: then the pass runs again
-// on their version. Whatever happens, the list ends reloaded from the file.
+// on their version. Whatever happens, the list ends reloaded from the file,
+// or, while the file cannot be read, showing it as it was read last.
 EditOutcome EditFile(EditingContext ctx, const Pass& pass) {
   for (int attempt = 0; attempt < kEditAttempts; ++attempt) {
     FileSnapshot now = ReadCatalogueFile(ctx.fs);
+    // Held by another program: nothing can be checked or written, and the
+    // list keeps showing the file as it was read last.
+    if (Unreadable(now) && ctx.catalogue.file.bytes) {
+      if (attempt > 0) Reload(ctx, ctx.catalogue.file);
+      return {EditResult::kFileProtected, {FileFlaw::kUnreadable, 0}};
+    }
     // A pass that was refused left its changes in the catalogue: start anew.
     if (attempt > 0 || now != ctx.catalogue.file) Reload(ctx, std::move(now));
     // Lines the load could not take in would be lost or changed.
@@ -66,16 +84,17 @@ EditOutcome EditFile(EditingContext ctx, const Pass& pass) {
     if (passed != EditResult::kDone) return {passed, {}};
     // A text that would be taken for another encoding stays unwritten.
     if (!ArrangeToReadBackAsGbk(fileText)) {
-      Reload(ctx, ReadCatalogueFile(ctx.fs));
+      Reload(ctx, FileToShow(ctx, ctx.catalogue.file));
       return {EditResult::kTextNotStorable, {}};
     }
     const ReplaceResult result =
         ctx.fs.ReplaceWholeFile(CatalogueFilePath(ctx.fs), fileText, Expected(ctx.catalogue.file));
     if (result == ReplaceResult::kFileChanged) continue;
-    Reload(ctx, ReadCatalogueFile(ctx.fs));
+    const FileSnapshot written{true, std::move(fileText)};
+    Reload(ctx, FileToShow(ctx, result == ReplaceResult::kReplaced ? written : ctx.catalogue.file));
     return {WhyNotReplaced(result), {}};
   }
-  Reload(ctx, ReadCatalogueFile(ctx.fs));
+  Reload(ctx, FileToShow(ctx, ctx.catalogue.file));
   return {EditResult::kFileKeptChanging, {}};
 }
 

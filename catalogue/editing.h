@@ -1,7 +1,8 @@
 #pragma once
 // The three commands that change the catalogue. Each builds the whole new
-// file text, replaces the file in one step, clears the list and reloads.
-// Waiting events run once per record. A command either writes the lines the
+// file text, replaces the file in one step, clears the list and reloads; a
+// file another program keeps from being read is shown as it was read last.
+// Pending events run once per record. A command either writes the lines the
 // file had plus the user's change, or writes nothing and says why.
 #include <string>
 
@@ -25,7 +26,8 @@ enum class EditResult {
   kBoxNotStorable,    // the box holds a character GBK cannot store
   kTextNotStorable,   // the new file would not read back as written
   kNotInFile,         // no record of the mnemonic is in the file any more
-  kFileProtected,     // the load could not take the file in whole (see `flaw`)
+  kFileProtected,     // the file cannot be read now, or the load could not take
+                      // it in whole (see `flaw`)
   kFileKeptChanging,  // other writers changed the file at every attempt
   kFileBusy,
   kReadOnly,

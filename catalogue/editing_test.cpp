@@ -253,6 +253,66 @@ TEST_F(EditingTest, AFileThatCouldNotBeReadIsNeverOverwritten) {
   EXPECT_EQ(view.items, (Texts{"A", "B", "C"}));
 }
 
+// Another program that opens the file without sharing keeps it from being
+// read: a command cannot check or write it, and the list keeps showing the
+// file as it was read last rather than nothing.
+TEST_F(EditingTest, AFileHeldByAnotherProgramKeepsItsListShown) {
+  Start("B  x\r\nA  y\r\n");
+  const Texts records = catalogue.records;
+  const auto expectShown = [&](const Texts& items) {
+    EXPECT_EQ(view.items, items);
+    EXPECT_EQ(view.countCaption, CountText(static_cast<int>(items.size())));
+    EXPECT_EQ(catalogue.records.size(), items.size());
+  };
+  {
+    SCOPED_TRACE("held before the click");
+    fs.unreadable.insert(Path());
+    view.descriptionText = "C z";
+    const EditOutcome added = AddInstruction(Context());
+    EXPECT_EQ(added.result, EditResult::kFileProtected);
+    EXPECT_EQ(added.flaw, (FileFlawAt{FileFlaw::kUnreadable, 0}));
+    EXPECT_EQ(Modify("A", "A new"), EditResult::kFileProtected);
+    EXPECT_EQ(Delete("A"), EditResult::kFileProtected);
+    EXPECT_EQ(fs.writeCalls, 0);
+    expectShown({"A", "B"});
+    EXPECT_EQ(catalogue.records, records);
+  }
+  {
+    SCOPED_TRACE("taken during the save");
+    fs.unreadable.clear();
+    fs.beforeReplace = [&](const std::string& path) { fs.unreadable.insert(path); };
+    EXPECT_EQ(Add("C z"), EditResult::kWriteFailed);
+    expectShown({"A", "B"});
+    EXPECT_EQ(catalogue.records, records);  // the refused pass is undone
+  }
+  {
+    SCOPED_TRACE("changed by another writer, then held");
+    fs.unreadable.clear();
+    fs.beforeReplace = [&](const std::string& path) { fs.files[path] = "D  w\r\n"; };
+    fs.afterReplace = [&](const std::string& path) { fs.unreadable.insert(path); };
+    EXPECT_EQ(Add("C z"), EditResult::kFileProtected);
+    expectShown({"A", "B"});
+    EXPECT_EQ(catalogue.records, records);
+  }
+  {
+    SCOPED_TRACE("taken just after a save");
+    fs.unreadable.clear();
+    File() = "B  x\r\nA  y\r\n";
+    fs.beforeReplace = nullptr;
+    EXPECT_EQ(Add("C z"), kDone);
+    expectShown({"A", "B", "C"});
+    fs.unreadable.clear();
+    EXPECT_EQ(File(), "A  y\r\nB  x\r\nC   z\r\n");
+  }
+  {
+    SCOPED_TRACE("let go");
+    fs.afterReplace = nullptr;
+    EXPECT_EQ(Delete("B"), kDone);
+    expectShown({"A", "C"});
+    EXPECT_EQ(File(), "A  y\r\nC   z\r\n");
+  }
+}
+
 // The user appended a record in an editor (or another copy added one) after
 // the program loaded the file: each command works on the file as it is now.
 TEST_F(EditingTest, ACommandWorksOnTheFileAsItIsNow) {

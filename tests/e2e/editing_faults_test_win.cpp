@@ -61,8 +61,8 @@ TEST(HeldCatalogueTest, AFileUnreadableAtStartUpIsNeverOverwritten) {
 // fails after its bounded retries, leaves the file and says it is busy. A
 // reader that shares reading lets the reload show the old list; one that
 // does not share at all keeps the command's own read from reading: it writes
-// nothing, says it could not read the file, and the list stays empty until a
-// load can read the file again.
+// nothing, says it could not read the file, and the list keeps showing the
+// file as it was read last.
 TEST(HeldCatalogueTest, AFileHeldDuringAnEditIsLeftAsItWas) {
   for (const bool sharedRead : {true, false}) {
     for (const EditCommand& command : kEditCommands) {
@@ -81,8 +81,11 @@ TEST(HeldCatalogueTest, AFileHeldDuringAnEditIsLeftAsItWas) {
         ExpectUnchanged(app, before);
       } else {
         ExpectWarning(clicked, {"无法读取“汇编指令集.txt”", "不会改写这个文件"});
+        // Nor can the test read it: the window here, the bytes once let go.
+        const Shown shown = ShownBy(app);
+        EXPECT_EQ(shown.count, before.shown.count);
+        EXPECT_TRUE(shown.items == before.shown.items);
         EXPECT_TRUE(WideText(Box(app)) == before.box);
-        EXPECT_EQ(app.ListCount(), 0);
         EXPECT_EQ(LastWriteTime(CataloguePath(app)), before.written);
         EXPECT_EQ(FolderNames(app.RunDirectory()), kProgramAndCatalogue);
       }

@@ -395,15 +395,9 @@ TEST(RefusalsHeldTest, EachWarningSaysTheFileIsHeldOrUnreadable) {
     const Clicked clicked = Click(app, c.command.button);
     ASSERT_TRUE(clicked);
     ExpectWarning(clicked, {c.saying});
-    if (c.sharedRead) {
-      ExpectUnchanged(app, before);
-    } else {
-      // The reload could not read it either: the list is empty.
-      EXPECT_TRUE(WideText(Box(app)) == before.box);
-      EXPECT_EQ(app.ListCount(), 0);
-      EXPECT_EQ(LastWriteTime(CataloguePath(app)), before.written);
-    }
     held.Release();
+    // Unshared, it could not be read either: the list shows it as read last.
+    ExpectUnchanged(app, before);
     EXPECT_EQ(app.CatalogueBytes(), FirstRunFile());
     EXPECT_EQ(FolderNames(app.RunDirectory()), kProgramAndCatalogue);
   }

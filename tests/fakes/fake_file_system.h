@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory file system for tests: files by path, directories, files that
-// cannot be read, writes that fail, and another writer that changes a file
-// just before a replace.
+// cannot be read, writes that fail, and another program that changes or
+// opens a file just before or after a replace.
 #include <functional>
 #include <map>
 #include <set>
@@ -20,8 +20,10 @@ class FakeFileSystem : public FileSystem {
   int failingWrites = 0;                            // this many next writes fail
   ReplaceResult failWith = ReplaceResult::kFailed;  // as this
   int writeCalls = 0;
-  // Runs at the start of each replace, as another writer would.
+  // Run at the start and at the end of each replace, as another program
+  // would that writes or opens the file.
   std::function<void(const std::string& path)> beforeReplace;
+  std::function<void(const std::string& path)> afterReplace;
 
   std::string RunDirectory() override { return runDirectory; }
   bool Exists(const std::string& path) override {
@@ -36,6 +38,14 @@ class FakeFileSystem : public FileSystem {
                                  std::optional<std::string_view> expected) override {
     ++writeCalls;
     if (beforeReplace) beforeReplace(path);
+    const ReplaceResult result = Replace(path, bytes, expected);
+    if (afterReplace) afterReplace(path);
+    return result;
+  }
+
+ private:
+  ReplaceResult Replace(const std::string& path, std::string_view bytes,
+                        std::optional<std::string_view> expected) {
     if (failingWrites > 0) {
       --failingWrites;
       return failWith;
