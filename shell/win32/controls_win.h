@@ -127,9 +127,18 @@ class Label : public Control {
   bool Create(const ControlSetup& setup);
   void SetCaption(const std::string& text);
   HBRUSH__* OnColour(HDC__* dc) override;
+  void Rescale(const ScreenScale& scale) override;
+  // A caption wider than the label widens it to the left, keeping its right
+  // edge, by up to `room` pixels at 96 DPI; a narrower one gives them back.
+  void LetCaptionGrowLeftward(int room);
 
  private:
+  void FitCaption();
+  int CaptionWidth() const;
+
   Colour text_;
+  int dpi_ = 96;
+  int room_ = 0;
 };
 
 // Paints no background; shows the help cursor and reports presses.

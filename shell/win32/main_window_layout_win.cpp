@@ -11,6 +11,8 @@ constexpr Colour kViolet{144, 0, 255};
 constexpr Colour kBlue{0, 96, 192};
 constexpr Colour kLightBlue{0, 136, 255};
 constexpr Colour kRed{255, 0, 0};
+// From the count's label to just inside its group box's edge, at 96 DPI.
+constexpr int kCountRoom = 8;
 
 }  // namespace
 
@@ -39,6 +41,9 @@ bool WindowsMainWindow::CreateControls() {
   ok = ok && 分组框4.Create({main, id::分组框4, 8, 264, 496, 38, "数据操作", kBlack, s});
   WindowHandle box4 = 分组框4.handle();
   ok = ok && 标签_指令个数.Create({box4, id::标签_指令个数, 11, 15, 125, 18, "", kBlue, s});
+  // A count of four or more digits is wider than the label: it takes the
+  // margin to its left, up to the group box's edge, rather than being cut.
+  标签_指令个数.LetCaptionGrowLeftward(kCountRoom);
   ok = ok && 按钮_添加.Create({box4, id::按钮_添加, 137, 14, 88, 21, "添加", kBlack, s});
   ok = ok && 透明标签1.Create({box4, id::透明标签1, 230, 14, 40, 16, "格式", kRed, s});
   ok = ok && 按钮_修改.Create({box4, id::按钮_修改, 269, 14, 88, 21, "修改", kBlack, s});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -317,6 +318,52 @@ TEST_F(MainWindowTest, MovedToAScreenOfAnotherScaleItLaysItselfOutAgain) {
     const HFONT listFont = FontOf(window.列表框1);
     EXPECT_EQ(SendMessageW(window.列表框1.handle(), LB_GETITEMHEIGHT, 0, 0),
               StandardItemHeight(listFont) + scaled(1));
+  }
+}
+
+// A count wider than its label takes the margin to the label's left, up to
+// 8 pixels at 96 DPI, keeping the right edge by the Add button; a narrower
+// count gives the margin back. At another scale as well.
+TEST_F(MainWindowTest, ACountWiderThanItsLabelTakesTheMarginToItsLeft) {
+  constexpr UINT kDpiChanged = 0x02E0;
+  HWND label = window.标签_指令个数.handle();
+  const PixelRect& d = window.标签_指令个数.design();
+  const auto textWidth = [label] {
+    wchar_t text[64] = {};
+    const int length = GetWindowTextW(label, text, 64);
+    HDC dc = GetDC(label);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return static_cast<int>(size.cx);
+  };
+  for (const int dpi : {window.Dpi(), 144}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != window.Dpi()) {
+      RECT sent{0, 0, 520 * dpi / 96, 332 * dpi / 96};
+      SendMessageW(window.handle(), kDpiChanged, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&sent));
+    }
+    const auto scaled = [dpi](int pixels) {
+      return static_cast<int>(std::lround(pixels * dpi / 96.0));
+    };
+    bool tookAll = false;
+    for (const char* count : {"5", "223", "22300", "1234567", "5"}) {
+      SCOPED_TRACE(count);
+      window.SetCountCaption(std::string("共有：") + count + "条汇编指令！");
+      const RECT r = RectInParent(label);
+      EXPECT_EQ(r.right, scaled(d.x + d.width));
+      EXPECT_EQ(r.top, scaled(d.y));
+      EXPECT_EQ(r.bottom, scaled(d.y + d.height));
+      const int wanted = std::max(scaled(d.x - 8), static_cast<int>(r.right) - textWidth());
+      EXPECT_EQ(r.left, std::min(scaled(d.x), wanted));
+      tookAll = tookAll || r.left == scaled(d.x - 8);
+    }
+    EXPECT_TRUE(tookAll) << "seven digits fill the margin";
+    EXPECT_EQ(RectInParent(label).left, scaled(d.x));
   }
 }
 

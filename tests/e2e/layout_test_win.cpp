@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "shell/win32/control_ids.h"
 #include "tests/e2e/driver_win.h"
 
@@ -83,6 +85,21 @@ LRESULT StandardItemHeight() {
   return height;
 }
 
+// The count's label keeps its right edge and takes up to 8 pixels of the
+// margin to its left when its caption, in the default GUI font, is wider.
+Rect FittedToCaption(const Rect& design, HWND label) {
+  wchar_t caption[64] = {};
+  const int length = GetWindowTextW(label, caption, 64);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption, length, &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  const int grow = std::clamp(static_cast<int>(size.cx) - design.width, 0, 8);
+  return {design.x - grow, design.y, design.width + grow, design.height};
+}
+
 class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(app.Start(223)); }
@@ -98,7 +115,9 @@ TEST_F(LayoutTest, EveryControlHasItsParentPlaceSizeCaptionAndStyle) {
     wchar_t name[64] = {};
     GetClassNameW(control, name, 64);
     EXPECT_EQ(_wcsicmp(name, expected.windowClass), 0) << "class";
-    EXPECT_EQ(RunningApp::RectInParent(control), expected.rect);
+    EXPECT_EQ(RunningApp::RectInParent(control), expected.id == id::标签_指令个数
+                                                     ? FittedToCaption(expected.rect, control)
+                                                     : expected.rect);
     if (expected.caption) {
       EXPECT_EQ(app.Text(control), expected.caption);
     }

@@ -187,7 +187,13 @@ TEST_F(ScreenScaleTest, EveryControlIsItsDesignRectangleScaledInsideTheClientAre
     HWND control = app.Control(d.id);
     ASSERT_NE(control, nullptr);
     const Rect r = RunningApp::RectInParent(control);
-    EXPECT_NEAR(r.x, d.rect.x * s, 1.0);
+    if (d.id == id::标签_指令个数) {
+      // It may take up to 8 pixels of margin to its left for its caption.
+      EXPECT_GE(r.x, (d.rect.x - 8) * s - 1.0);
+      EXPECT_LE(r.x, d.rect.x * s + 1.0);
+    } else {
+      EXPECT_NEAR(r.x, d.rect.x * s, 1.0);
+    }
     EXPECT_NEAR(r.y, d.rect.y * s, 1.0);
     EXPECT_NEAR(r.x + r.width, (d.rect.x + d.rect.width) * s, 1.0);
     EXPECT_NEAR(r.y + r.height, (d.rect.y + d.rect.height) * s, 1.0);
@@ -203,9 +209,9 @@ TEST_F(ScreenScaleTest, EveryControlIsItsDesignRectangleScaledInsideTheClientAre
 // Measured with the control's font, each caption fills no more of its
 // control than at 96 DPI (give or take a pixel or two of rounding), and one
 // that fits at 96 DPI fits but for a pixel of rounding: at 120 DPI the red
-// labels' 14 pixels become 17.5, rounded to 18, in a label 20 high. (Under
-// Wine's font the count's caption is a few pixels wider than its label even
-// at 96 DPI.)
+// labels' 14 pixels become 17.5, rounded to 18, in a label 20 high. The
+// count's caption, a few pixels wider than its designed label under Wine's
+// font, fits the label it widened.
 TEST_F(ScreenScaleTest, CaptionsFitTheirControlsAsWellAsAt96Dpi) {
   const Fonts fonts;
   const int captioned[] = {id::标签1,     id::标签2,     id::标签_指令个数, id::按钮_添加,
@@ -229,7 +235,7 @@ TEST_F(ScreenScaleTest, CaptionsFitTheirControlsAsWellAsAt96Dpi) {
     EXPECT_LE(filled, filled96 + 2.0 / client.right)
         << text.cx << " of " << client.right << ", at 96 DPI " << text96.cx << " of "
         << design.width;
-    if (text96.cx <= design.width) {
+    if (text96.cx <= design.width || control == id::标签_指令个数) {
       EXPECT_LE(text.cx, client.right + 1) << "cut at the side";
     }
     const double high = static_cast<double>(text.cy) / client.bottom;
