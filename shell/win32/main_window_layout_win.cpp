@@ -41,8 +41,9 @@ bool WindowsMainWindow::CreateControls() {
   ok = ok && 分组框4.Create({main, id::分组框4, 8, 264, 496, 38, "数据操作", kBlack, s});
   WindowHandle box4 = 分组框4.handle();
   ok = ok && 标签_指令个数.Create({box4, id::标签_指令个数, 11, 15, 125, 18, "", kBlue, s});
-  // A count of four or more digits is wider than the label: it takes the
-  // margin to its left, up to the group box's edge, rather than being cut.
+  // The count can be wider than its label (in some fonts, and with more
+  // digits): it takes the margin to its left, up to the group box's edge,
+  // rather than being cut at the Add button.
   标签_指令个数.LetCaptionGrowLeftward(kCountRoom);
   ok = ok && 按钮_添加.Create({box4, id::按钮_添加, 137, 14, 88, 21, "添加", kBlack, s});
   ok = ok && 透明标签1.Create({box4, id::透明标签1, 230, 14, 40, 16, "格式", kRed, s});
