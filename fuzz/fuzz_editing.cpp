@@ -1,5 +1,6 @@
 // The three editing commands on a catalogue file of any bytes, with any box
-// text and selection, writes that fail, and a box edited during the pass.
+// text and selection, writes that fail, a file another program holds from
+// before the click or from the save on, and a box edited during the pass.
 // Each file is held against the one composed step by step, and the reload
 // must keep every record the command did not select. A command writes the
 // lines the file had plus the change, or nothing.
@@ -40,9 +41,14 @@ bool Contains(Texts whole, Texts part) {
   return std::includes(whole.begin(), whole.end(), part.begin(), part.end());
 }
 
+// When another program holds the file without sharing, so that it cannot
+// be read or replaced.
+enum class Held { kNever, kBeforeTheClick, kFromTheSave };
+
 struct Input {
   int command = 0;
   bool failWrite = false;
+  Held held = Held::kNever;
   std::string box;
   std::string selected;
   int boxEditAtCall = 0;
@@ -99,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.command = data[0] % 3;
   in.failWrite = data[0] / 3 % 2 == 1;
   const int selection = data[0] / 6 % 3;
+  in.held = static_cast<Held>(data[0] / 18 % 3);
   in.boxEditAtCall = data[2];
   std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
   in.box = TakeUpToNul(rest);
@@ -146,18 +153,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sawEagerState = sawEagerState && eager == catalogue.records;
   };
   fs.failingWrites = in.failWrite ? 1 : 0;
+  if (in.held == Held::kBeforeTheClick) fs.unreadable.insert(path);
+  if (in.held == Held::kFromTheSave) {
+    fs.beforeReplace = [&](const std::string& held) { fs.unreadable.insert(held); };
+  }
   EditingContext ctx{catalogue, fs, view, pump};
   const EditOutcome outcome = in.command == 0   ? AddInstruction(ctx)
                               : in.command == 1 ? ModifyInstruction(ctx, in.selected)
                                                 : DeleteInstruction(ctx, in.selected);
   const bool ok = outcome.Done();
+  fs.unreadable.clear();
 
   FUZZ_CHECK(sawEagerState);
-  FUZZ_CHECK(ok == (writes && !in.failWrite));
-  if (writes && in.failWrite) FUZZ_CHECK(outcome.result == EditResult::kWriteFailed);
-  FUZZ_CHECK(fs.writeCalls == (writes ? 1 : 0));
+  const bool tries = writes && in.held != Held::kBeforeTheClick;
+  FUZZ_CHECK(ok == (tries && !in.failWrite && in.held == Held::kNever));
+  if (tries && !ok) FUZZ_CHECK(outcome.result == EditResult::kWriteFailed);
+  FUZZ_CHECK(fs.writeCalls == (tries ? 1 : 0));
   if (!ok) {
-    // Nothing written: the file to the byte, and the state it loads.
+    // Nothing written: the file to the byte, and the state it loads, also
+    // while the file could not be read.
     FUZZ_CHECK(fs.files[path] == original);
     FUZZ_CHECK(catalogue.records == before);
     FUZZ_CHECK(view.items == itemsBefore);
