@@ -137,7 +137,7 @@ class Label : public Control {
   int CaptionWidth() const;
 
   Colour text_;
-  int dpi_ = 96;
+  int dpi_ = kDesignDpi;
   int room_ = 0;
 };
 
