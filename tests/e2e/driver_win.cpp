@@ -310,13 +310,7 @@ std::optional<std::string> RunningApp::FileBytes(const std::wstring& name) const
   return ReadWholeFile(runDirectory_ + L"\\" + name);
 }
 
-// What the screen shows of a window's client area: 0x00RRGGBB, rows from the top.
-std::vector<std::uint32_t> ScreenPixels(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  const int width = client.right, height = client.bottom;
+std::vector<std::uint32_t> ScreenPixels(int left, int top, int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -329,7 +323,7 @@ std::vector<std::uint32_t> ScreenPixels(HWND window) {
   HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
   std::vector<std::uint32_t> pixels;
-  if (bitmap && BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY)) {
+  if (bitmap && BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY)) {
     GdiFlush();
     pixels.resize(static_cast<std::size_t>(width) * height);
     std::memcpy(pixels.data(), bits, pixels.size() * 4);
@@ -340,6 +334,14 @@ std::vector<std::uint32_t> ScreenPixels(HWND window) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return pixels;
+}
+
+std::vector<std::uint32_t> ScreenPixels(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  return ScreenPixels(origin.x, origin.y, client.right, client.bottom);
 }
 
 std::wstring WideText(WindowHandle window) {

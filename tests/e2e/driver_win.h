@@ -111,7 +111,9 @@ class RunningApp {
 // A file of the build tree, given relative to the driver's own folder.
 std::wstring BuildTreePath(const char* relative);
 
-// What the screen shows of a window's client area: 0x00RRGGBB, rows from the top.
+// What the screen shows of a rectangle of it, or of a window's client area:
+// 0x00RRGGBB, rows from the top; empty when the screen cannot be read.
+std::vector<std::uint32_t> ScreenPixels(int left, int top, int width, int height);
 std::vector<std::uint32_t> ScreenPixels(WindowHandle window);
 
 // A window's text as UTF-16, which keeps what GBK cannot hold; and setting it.

@@ -134,38 +134,25 @@ SIZE TextSize(HFONT font, const std::wstring& text) {
 bool SaveScreenshot(HWND window, const std::wstring& path) {
   const RECT r = ScreenRect(window);
   const int width = r.right - r.left, height = r.bottom - r.top;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  bool saved = false;
-  if (bitmap && BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY)) {
-    GdiFlush();
-    const DWORD pixelBytes = static_cast<DWORD>(width) * height * 4;
-    // Opaque: a converter may read the unused fourth byte as alpha.
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (DWORD i = 0; i < pixelBytes / 4; ++i) pixels[i] |= 0xFF000000u;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + pixelBytes;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    bytes.append(static_cast<const char*>(bits), pixelBytes);
-    saved = WriteWholeFile(path, bytes);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return saved;
+  std::vector<std::uint32_t> pixels = ScreenPixels(r.left, r.top, width, height);
+  if (pixels.empty()) return false;
+  // Opaque: a converter may read the unused fourth byte as alpha.
+  for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = -height;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  const DWORD pixelBytes = static_cast<DWORD>(pixels.size() * 4);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + pixelBytes;
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+  bytes.append(reinterpret_cast<const char*>(pixels.data()), pixelBytes);
+  return WriteWholeFile(path, bytes);
 }
 
 class ScreenScaleTest : public ::testing::Test {
